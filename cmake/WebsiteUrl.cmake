@@ -1,0 +1,23 @@
+# Refuses a web address that is not an absolute http(s) address of printable
+# ASCII ending in "/": it is written into the program's screen as it stands.
+function(poroneko_check_website_url url)
+  set(problem "")
+  if(NOT url MATCHES "^https?://[^/]")
+    set(problem "it must start with http:// or https:// and a host name")
+  elseif(NOT url MATCHES "/$")
+    set(problem "it must end in /")
+  elseif(NOT url MATCHES "^[!-~]+$")
+    set(problem "it must be printable ASCII without spaces")
+  else()
+    foreach(forbidden "%" "\\" "\"")
+      string(FIND "${url}" "${forbidden}" at)
+      if(NOT at EQUAL -1)
+        set(problem "it must not hold the character ${forbidden}")
+      endif()
+    endforeach()
+  endif()
+  if(problem)
+    message(FATAL_ERROR
+      "PORONEKO_WEBSITE_URL is \"${url}\", which cannot be used: ${problem}.")
+  endif()
+endfunction()

@@ -1,0 +1,54 @@
+// Buffered reading of answers and writing of texts over a byte channel.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+/// The two ends the program talks to: standard input and output, or memory in tests.
+class Channel {
+ public:
+  virtual ~Channel() = default;
+  /// Reads at most `size` bytes into `buffer`; 0 means input has ended (or cannot be read).
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  /// Writes `bytes` as far as the destination takes them; what it refuses is lost.
+  virtual void write(std::string_view bytes) = 0;
+};
+
+/// Input with a few bytes of look-ahead and output that is either written at
+/// once or held until a buffer fills, input must be waited for, or flush().
+class Console {
+ public:
+  /// What peek() returns where input has ended.
+  static constexpr int end_of_input = -1;
+
+  /// Reads and writes through `channel`; `unbuffered` writes every text at once.
+  Console(Channel& channel, bool unbuffered);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  /// Appends `bytes` to the output, or writes them now when unbuffered.
+  void write(std::string_view bytes);
+  /// Writes out all output held so far.
+  void flush();
+
+  /// The unread byte `offset` places ahead (0 to 255), or end_of_input.
+  int peek(std::size_t offset = 0);
+  /// True when the unread input starts with `bytes`.
+  bool starts_with(std::string_view bytes);
+  /// Consumes `count` unread bytes, which peek() has already seen.
+  void skip(std::size_t count);
+
+ private:
+  /// Reads more input, writing out pending output first, since the read may wait.
+  void refill();
+
+  Channel& channel_;
+  bool unbuffered_;
+  bool input_ended_ = false;
+  std::size_t input_begin_ = 0;
+  std::size_t input_end_ = 0;
+  std::size_t output_size_ = 0;
+  std::array<char, 64 * 1024> input_{};
+  std::array<char, 64 * 1024> output_{};
+};

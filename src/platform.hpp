@@ -1,0 +1,17 @@
+// The process's standard input and output, the program's only contact with
+// the operating system.
+#pragma once
+
+#include "console.hpp"
+
+/// Standard input and output as a Channel.
+class StandardChannel final : public Channel {
+ public:
+  /// Reads standard input; an interrupted read is retried, a failed one ends input.
+  std::size_t read(char* buffer, std::size_t size) override;
+  /// Writes to standard output; what it refuses (closed, full) is dropped.
+  void write(std::string_view bytes) override;
+};
+
+/// True when standard output is an interactive terminal.
+bool standard_output_is_terminal();
