@@ -1,0 +1,79 @@
+#include "dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encoding.hpp"
+#include "memory_channel.hpp"
+#include "texts.hpp"
+
+namespace {
+
+std::string converse(const std::string& input, std::size_t chunk, bool unbuffered = false) {
+  MemoryChannel channel(input, chunk);
+  Console console(channel, unbuffered);
+  EXPECT_EQ(run_dialogue(console), 0);
+  return channel.output();
+}
+
+TEST(DialogueTest, AnswersAtOnceOrByteByByteGiveTheSameScreen) {
+  const std::string inputs[] = {"3\n500\n1\n", "3 500 0\n12 34 2\n",
+                                encode("　１２\t＋３４ ｎ 5x\n6 Y"), "abc\n99999999999\n1 1 1",
+                                "0 0 0\n"};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const std::string whole = converse(input, SIZE_MAX);
+    EXPECT_EQ(converse(input, 1), whole);
+    EXPECT_EQ(converse(input, 1, true), whole);
+  }
+}
+
+/// Answers a line only once the prompt for it is out, as a person or a driving
+/// program at the other end of a pipe would; input ends if it never comes.
+class PromptingChannel final : public Channel {
+ public:
+  explicit PromptingChannel(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t prompts = 0;
+    for (std::size_t at = output_.find("-->"); at != std::string::npos;
+         at = output_.find("-->", at + 1)) {
+      ++prompts;
+    }
+    if (answered_ == lines_.size() || prompts != answered_ + 1) return 0;
+    const std::string& line = lines_[answered_++];
+    EXPECT_LE(line.size(), size);
+    line.copy(buffer, size);
+    return line.size();
+  }
+  void write(std::string_view bytes) override { output_.append(bytes); }
+
+  std::size_t answered() const { return answered_; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t answered_ = 0;
+  std::string output_;
+};
+
+TEST(DialogueTest, EveryPromptIsOutBeforeTheProgramWaits) {
+  PromptingChannel channel({"3\n", "500\n", "0\n", "x\n", "4\n", "20\n", "1\n"});
+  Console console(channel, false);
+  run_dialogue(console);
+  EXPECT_EQ(channel.answered(), 7u);
+}
+
+TEST(DialogueTest, TypedAheadAnswersCostOneWrite) {
+  MemoryChannel channel("3 500 0\n3 500 0\n3 500 1\n");
+  Console console(channel, false);
+  run_dialogue(console);
+  const std::vector<std::string> calls = channel.calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1], "read 24");
+  EXPECT_EQ(calls[2], "write " + std::to_string(channel.output().size() - banner_text.size() -
+                                                website_text.size() - friend_count_prompt.size()));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "reward.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+/// The monthly points worked out in 128 bits, where nothing can overflow.
+std::int64_t wide_monthly_points(std::int32_t friends, std::int32_t points, std::int32_t rate) {
+  const Wide product = Wide{friends} * points * rate;
+  return static_cast<std::int64_t>(product / 100);
+}
+
+struct Row {
+  std::int32_t friends;
+  std::int32_t points;
+  std::int32_t rate;
+  std::int64_t monthly;
+  std::int64_t yen;
+};
+
+// Each row: the two answers, and the rate and the two numbers of the result line.
+const Row rows[] = {
+    {0, 500, 10, 0, 0},
+    {50, 0, 30, 0, 0},
+    {1, 9, 10, 0, 0},
+    {1, 99, 10, 9, 0},
+    {1, 199, 10, 19, 1},
+    {1, 100, 10, 10, 1},
+    {2, 100, 20, 40, 4},
+    {4, 100, 20, 80, 8},
+    {5, 100, 25, 125, 12},
+    {9, 100, 25, 225, 22},
+    {10, 100, 30, 300, 30},
+    {99, 100, 30, 2970, 297},
+    {100, 100, 35, 3500, 350},
+    {3, 500, 20, 300, 30},
+    {3, 7, 20, 4, 0},
+    {7, 1234, 25, 2159, 215},
+    {150, 333, 35, 17482, 1748},
+    {-1, 15, 10, -1, 0},
+    {3, -7, 20, -4, 0},
+    {1, -10, 10, -1, 0},
+    {1, -100, 10, -10, -1},
+    {-5, 100, 10, -50, -5},
+    {100, 613566, 35, 21474810, 2147481},
+    // Beyond a 32-bit product: exact, not wrapped.
+    {100, 613567, 35, 21474845, 2147484},
+    {100, 1000000, 35, 35000000, 3500000},
+    {65536, 65536, 35, 1503238553, 150323855},
+    {2147483647, 2147483647, 35, 1614090104946347213, 161409010494634721},
+    {-2147483648, 2147483647, 10, -461168601627990425, -46116860162799042},
+    {-2147483648, -2147483648, 10, 461168601842738790, 46116860184273879},
+    {2147483647, -2147483648, 35, -1614090105697966489, -161409010569796648},
+};
+
+TEST(RewardTest, TableOfAnswers) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.friends << " friends at " << row.points << " points");
+    const std::int32_t rate = reward_rate_percent(row.friends);
+    EXPECT_EQ(rate, row.rate);
+    const std::int64_t monthly = compute_monthly_points(row.friends, row.points, rate);
+    EXPECT_EQ(monthly, row.monthly);
+    EXPECT_EQ(monthly, wide_monthly_points(row.friends, row.points, rate));
+    EXPECT_EQ(yen_estimate(monthly), row.yen);
+  }
+}
+
+TEST(RewardTest, TierBoundaries) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {lowest, 10}, {-1, 10}, {0, 10},  {1, 10},   {2, 20},   {4, 20},       {5, 25},
+      {9, 25},      {10, 30}, {99, 30}, {100, 35}, {101, 35}, {highest, 35},
+  };
+  for (const auto& [friends, rate] : cases) {
+    EXPECT_EQ(reward_rate_percent(friends), rate) << friends << " friends";
+  }
+}
+
+TEST(RewardTest, AgreesWithWideArithmeticAcrossTheRange) {
+  const std::int32_t values[] = {std::numeric_limits<std::int32_t>::min(),
+                                 -2147483647,
+                                 -1000000007,
+                                 -613567,
+                                 -100,
+                                 -99,
+                                 -11,
+                                 -10,
+                                 -9,
+                                 -1,
+                                 0,
+                                 1,
+                                 7,
+                                 9,
+                                 10,
+                                 99,
+                                 100,
+                                 613566,
+                                 613567,
+                                 999999937,
+                                 2147483646,
+                                 std::numeric_limits<std::int32_t>::max()};
+  for (std::int32_t friends : values) {
+    for (std::int32_t points : values) {
+      const std::int32_t rate = reward_rate_percent(friends);
+      const std::int64_t monthly = compute_monthly_points(friends, points, rate);
+      ASSERT_EQ(monthly, wide_monthly_points(friends, points, rate))
+          << friends << " friends at " << points << " points";
+      // Both divisions truncate, so the yen value is the product over 1000.
+      const Wide product = Wide{friends} * points * rate;
+      ASSERT_EQ(yen_estimate(monthly), static_cast<std::int64_t>(product / 1000));
+    }
+  }
+}
+
+TEST(RewardTest, YenTruncatesTowardZero) {
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{19, 1},   {-1, 0}, {-9, 0}, {-10, -1},
+                                                         {-19, -1}, {0, 0},  {9, 0}};
+  for (const auto& [points, yen] : cases) EXPECT_EQ(yen_estimate(points), yen) << points;
+}
+
+}  // namespace

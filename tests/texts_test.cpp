@@ -1,0 +1,76 @@
+#include "texts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "encoding.hpp"
+
+namespace {
+
+struct NamedText {
+  const char* name;
+  std::string_view bytes;
+  long line_ends;
+};
+
+const NamedText screen_texts[] = {
+    {"banner_text", banner_text, 4},
+    {"website_text", website_text, 2},
+    {"friend_count_prompt", friend_count_prompt, 1},
+    {"points_prompt", points_prompt, 1},
+    {"result_format", result_format, 2},
+    {"newsletter_text", newsletter_text, 8},
+    {"quit_prompt", quit_prompt, 0},
+    {"out_of_range_notice", out_of_range_notice, 1},
+    {"not_a_number_notice", not_a_number_notice, 1},
+    {"end_of_input_text", end_of_input_text, 1},
+};
+
+TEST(TextsTest, EveryTextIsWellFormedConsoleText) {
+  for (const NamedText& text : screen_texts) {
+    SCOPED_TRACE(text.name);
+    // Decoding fails on a split or invalid double-byte character.
+    EXPECT_NO_THROW(decode(text.bytes, PORONEKO_CONSOLE_ENCODING));
+    EXPECT_EQ(std::count(text.bytes.begin(), text.bytes.end(), '\n'), text.line_ends);
+    EXPECT_EQ(text.bytes.find('\r'), std::string_view::npos);
+    EXPECT_EQ(text.bytes.find('\\'), std::string_view::npos);
+    EXPECT_EQ(text.bytes.find(' '), std::string_view::npos);
+  }
+}
+
+TEST(TextsTest, OnlyTheResultLineHoldsConversions) {
+  for (const NamedText& text : screen_texts) {
+    const auto percents = std::count(text.bytes.begin(), text.bytes.end(), '%');
+    EXPECT_EQ(percents, text.bytes == result_format ? 2 : 0) << text.name;
+  }
+  EXPECT_EQ(result_format.substr(result_format.find('%') + 1, 1), "d");
+  EXPECT_EQ(result_format.substr(result_format.rfind('%') + 1, 1), "d");
+}
+
+TEST(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
+  const char* charset = PORONEKO_CONSOLE_ENCODING;
+  EXPECT_EQ(fullwidth_space, encode("　", charset));
+  EXPECT_EQ(fullwidth_plus, encode("＋", charset));
+  EXPECT_EQ(fullwidth_minus, encode("－", charset));
+  const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  for (std::size_t value = 0; value < 10; ++value) {
+    EXPECT_EQ(fullwidth_digits[value], encode(digits[value], charset)) << value;
+  }
+  EXPECT_EQ(yes_letters[2], encode("Ｙ", charset));
+  EXPECT_EQ(yes_letters[3], encode("ｙ", charset));
+  EXPECT_EQ(no_letters[2], encode("Ｎ", charset));
+  EXPECT_EQ(no_letters[3], encode("ｎ", charset));
+}
+
+TEST(TextsTest, Cp932BytesOfTheFullWidthForms) {
+  if (std::string_view(PORONEKO_CONSOLE_ENCODING) != "CP932") GTEST_SKIP() << "not a CP932 build";
+  EXPECT_EQ(fullwidth_space, "\x81\x40");
+  EXPECT_EQ(fullwidth_plus, "\x81\x7B");
+  EXPECT_EQ(fullwidth_minus, "\x81\x7C");
+  EXPECT_EQ(fullwidth_digits[0], "\x82\x4F");
+  EXPECT_EQ(fullwidth_digits[9], "\x82\x58");
+}
+
+}  // namespace
