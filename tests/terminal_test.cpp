@@ -1,0 +1,176 @@
+// Runs the built program on a pseudo-terminal, as a person at a console
+// would: each prompt must be on the screen before the answer is typed.
+// Options: --exe=PATH (required), --charset=NAME (default CP932).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "encoding.hpp"
+
+namespace {
+
+std::string exe;
+std::string charset = "CP932";
+
+/// The program on the far side of a pseudo-terminal, whose echo and output
+/// processing are off so that the screen holds exactly the program's bytes.
+class TerminalSession {
+ public:
+  TerminalSession() {
+    child_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (child_ == 0) {
+      termios modes{};
+      tcgetattr(STDIN_FILENO, &modes);
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TerminalSession() {
+    if (child_ > 0 && !exited_) {
+      kill(child_, SIGKILL);
+      wait();
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  bool started() const { return child_ > 0; }
+
+  /// Waits until the screen holds `expected` more bytes or `seconds` pass;
+  /// returns what arrived.
+  std::string read_screen(std::size_t expected, int seconds = 10) {
+    std::string screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (screen.size() < expected) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return screen;
+  }
+
+  /// True when nothing more arrives within `milliseconds`.
+  bool quiet_for(int milliseconds) {
+    pollfd fd{master_, POLLIN, 0};
+    return poll(&fd, 1, milliseconds) == 0;
+  }
+
+  /// Types `line` at the terminal.
+  void type(const std::string& line) {
+    ASSERT_EQ(write(master_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+
+  /// Waits for the program to end and returns its exit status, or -1.
+  int wait() {
+    int status = 0;
+    if (waitpid(child_, &status, 0) != child_) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool exited_ = false;
+};
+
+std::string screen_text(const std::string& utf8) {
+  std::string text = utf8;
+  const std::string placeholder = "{website}";
+  const std::size_t at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
+  return encode(text, charset.c_str());
+}
+
+std::string opening() {
+  return screen_text(
+      "2007.12."
+      "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
+      "{website}\n「ヒバリノモリ」で検索可\n友達人数は？\n-->");
+}
+
+std::string points_question() { return screen_text("友達が獲得するのは何ポイントくらい？\n-->"); }
+
+std::string result_to_quit() {
+  return screen_text(
+      "あなたが毎月獲得できるのは、300ポイント(約30円)です\n\n"
+      "プログラムご利用ありがとうございます\n"
+      "私のサイト「ヒバリノモリ」で検索可　から登録してくださった方には毎月１-２回　"
+      "「ぽろねこ攻略のコツ」を配信しています。\n"
+      "内容は、初心者さんへのアドバイス、から　友達紹介を安定して行う方法、などを配信しています\n\n"
+      "送信頻度は\n私のサイトの更新履歴をご覧ください☆\n\n\n"
+      "終了しますか？（Y=1,N=0）-->");
+}
+
+TEST(TerminalTest, EachPromptIsShownBeforeItsAnswer) {
+  TerminalSession session;
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.read_screen(opening().size()), opening());
+  EXPECT_TRUE(session.quiet_for(100));
+  session.type("3\n");
+  EXPECT_EQ(session.read_screen(points_question().size()), points_question());
+  EXPECT_TRUE(session.quiet_for(100));
+  session.type("500\n");
+  EXPECT_EQ(session.read_screen(result_to_quit().size()), result_to_quit());
+  EXPECT_TRUE(session.quiet_for(100));
+  session.type("1\n");
+  EXPECT_EQ(session.wait(), 0);
+}
+
+TEST(TerminalTest, AnswersTypedAheadOnOneLineAreUsed) {
+  TerminalSession session;
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.read_screen(opening().size()), opening());
+  session.type("3 500 1\n");
+  const std::string rest = points_question() + result_to_quit();
+  EXPECT_EQ(session.read_screen(rest.size()), rest);
+  EXPECT_EQ(session.wait(), 0);
+}
+
+TEST(TerminalTest, EmptyLinesDoNotBringThePromptBack) {
+  TerminalSession session;
+  ASSERT_TRUE(session.started());
+  EXPECT_EQ(session.read_screen(opening().size()), opening());
+  session.type("\n\n  \n");
+  EXPECT_TRUE(session.quiet_for(200));
+  session.type("3\n");
+  EXPECT_EQ(session.read_screen(points_question().size()), points_question());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--exe=", 0) == 0) {
+      exe = arg.substr(6);
+    } else if (arg.rfind("--charset=", 0) == 0) {
+      charset = arg.substr(10);
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  if (exe.empty() && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr, "usage: %s --exe=PATH [--charset=NAME]\n", argv[0]);
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}
