@@ -1,7 +1,5 @@
 // Runs the built program on the transcripts under tests/transcripts and
-// compares every byte it writes. Options:
-//   --exe=PATH          the program to run (required)
-//   --charset=NAME      the console encoding it was built for (default CP932)
+// compares every byte it writes. Takes --exe=PATH and --charset=NAME.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,15 +13,9 @@
 
 #include "encoding.hpp"
 #include "process.hpp"
+#include "program.hpp"
 
 namespace {
-
-struct Options {
-  std::string exe;
-  std::string charset = "CP932";
-};
-
-Options options;
 
 /// One transcript: inputs that must each give the same screen.
 struct Transcript {
@@ -78,7 +70,7 @@ std::string input_bytes(const std::string& written) {
   std::string bytes;
   std::string text;
   auto put_raw = [&](std::string raw) {
-    bytes += encode(text, options.charset.c_str()) + raw;
+    bytes += encode(text, program_under_test.charset.c_str()) + raw;
     text.clear();
   };
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -120,19 +112,13 @@ std::string input_bytes(const std::string& written) {
 }
 
 std::string expected_screen(const Transcript& transcript) {
-  std::string utf8 = transcript.output;
-  const std::string placeholder = "{website}";
-  for (std::size_t at = utf8.find(placeholder); at != std::string::npos;
-       at = utf8.find(placeholder, at)) {
-    utf8.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
-  }
-  return encode(utf8, options.charset.c_str());
+  return screen_bytes(transcript.output);
 }
 
 /// The screen decoded for a readable failure message, or a note that it cannot be.
 std::string readable(const std::string& bytes) {
   try {
-    return decode(bytes, options.charset.c_str());
+    return decode(bytes, program_under_test.charset.c_str());
   } catch (const std::exception& error) {
     return std::string("(not valid text: ") + error.what() + ")";
   }
@@ -146,7 +132,7 @@ TEST_P(TranscriptTest, ScreenAndExitStatus) {
   const std::string expected = expected_screen(transcript);
   for (const std::string& input : transcript.inputs) {
     SCOPED_TRACE("input: " + input);
-    const RunResult result = run_process({options.exe}, input_bytes(input));
+    const RunResult result = run_process({program_under_test.exe}, input_bytes(input));
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
@@ -175,7 +161,7 @@ TEST(ProgramTest, ManyCyclesThroughPipesArriveWhole) {
   std::string expected;
   const std::string cycle = one_cycle_screen();
   for (int i = 0; i < 3001; ++i) expected += cycle;
-  const RunResult result = run_process({options.exe}, input);
+  const RunResult result = run_process({program_under_test.exe}, input);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out == expected)
@@ -187,7 +173,7 @@ TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
   const std::filesystem::path in = dir / "poroneko_in.txt", out = dir / "poroneko_out.txt";
   std::ofstream(in) << "3 500 1\n";
   const std::string command =
-      "'" + options.exe + "' <'" + in.string() + "' >'" + out.string() + "'";
+      "'" + program_under_test.exe + "' <'" + in.string() + "' >'" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream file(out, std::ios::binary);
   std::stringstream contents;
@@ -197,22 +183,4 @@ TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--exe=", 0) == 0)
-      options.exe = arg.substr(6);
-    else if (arg.rfind("--charset=", 0) == 0)
-      options.charset = arg.substr(10);
-    else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
-  if (options.exe.empty() && !GTEST_FLAG_GET(list_tests)) {
-    std::fprintf(stderr, "usage: %s --exe=PATH [--charset=NAME]\n", argv[0]);
-    return 2;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return run_program_tests(argc, argv); }

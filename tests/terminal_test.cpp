@@ -1,6 +1,6 @@
 // Runs the built program on a pseudo-terminal, as a person at a console
 // would: each prompt must be on the screen before the answer is typed.
-// Options: --exe=PATH (required), --charset=NAME (default CP932).
+// Takes --exe=PATH and --charset=NAME.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,11 +14,9 @@
 #include <string>
 
 #include "encoding.hpp"
+#include "program.hpp"
 
 namespace {
-
-std::string exe;
-std::string charset = "CP932";
 
 /// The program on the far side of a pseudo-terminal, whose echo and output
 /// processing are off so that the screen holds exactly the program's bytes.
@@ -32,7 +30,8 @@ class TerminalSession {
       modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      const char* exe = program_under_test.exe.c_str();
+      execl(exe, exe, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -90,25 +89,17 @@ class TerminalSession {
   bool exited_ = false;
 };
 
-std::string screen_text(const std::string& utf8) {
-  std::string text = utf8;
-  const std::string placeholder = "{website}";
-  const std::size_t at = text.find(placeholder);
-  if (at != std::string::npos) text.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
-  return encode(text, charset.c_str());
-}
-
 std::string opening() {
-  return screen_text(
+  return screen_bytes(
       "2007.12."
       "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
       "{website}\n「ヒバリノモリ」で検索可\n友達人数は？\n-->");
 }
 
-std::string points_question() { return screen_text("友達が獲得するのは何ポイントくらい？\n-->"); }
+std::string points_question() { return screen_bytes("友達が獲得するのは何ポイントくらい？\n-->"); }
 
 std::string result_to_quit() {
-  return screen_text(
+  return screen_bytes(
       "あなたが毎月獲得できるのは、300ポイント(約30円)です\n\n"
       "プログラムご利用ありがとうございます\n"
       "私のサイト「ヒバリノモリ」で検索可　から登録してくださった方には毎月１-２回　"
@@ -155,22 +146,4 @@ TEST(TerminalTest, EmptyLinesDoNotBringThePromptBack) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--exe=", 0) == 0) {
-      exe = arg.substr(6);
-    } else if (arg.rfind("--charset=", 0) == 0) {
-      charset = arg.substr(10);
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", arg.c_str());
-      return 2;
-    }
-  }
-  if (exe.empty() && !GTEST_FLAG_GET(list_tests)) {
-    std::fprintf(stderr, "usage: %s --exe=PATH [--charset=NAME]\n", argv[0]);
-    return 2;
-  }
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return run_program_tests(argc, argv); }
