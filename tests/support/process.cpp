@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +16,26 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int in, int out, int err) {
-  dup2(in, STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
-  dup2(err, STDERR_FILENO);
+/// Puts `fd` in place of `target`, or closes `target` when `fd` is -1.
+void place(int fd, int target) {
+  if (fd < 0) {
+    close(target);
+  } else {
+    dup2(fd, target);
+  }
+}
+
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, int in, int out, int err,
+                             const RunOptions& options) {
+  place(in, STDIN_FILENO);
+  place(out, STDOUT_FILENO);
+  place(err, STDERR_FILENO);
+  // The test ignores SIGPIPE; the program must start with the default.
+  signal(SIGPIPE, SIG_DFL);
+  if (options.address_space_limit > 0) {
+    const rlimit limit{options.address_space_limit, options.address_space_limit};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -26,32 +43,67 @@ void check(bool ok, const char* what) {
   _exit(127);
 }
 
+/// The program's end of its standard input, and the test's end or -1.
+std::pair<int, int> open_input(InputKind kind) {
+  if (kind == InputKind::closed) return {-1, -1};
+  if (kind == InputKind::directory) {
+    const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    check(fd >= 0, "open /");
+    return {fd, -1};
+  }
+  int ends[2];
+  check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  return {ends[0], ends[1]};
+}
+
+/// The program's end of its standard output, and the test's end or -1.
+std::pair<int, int> open_output(OutputKind kind) {
+  if (kind == OutputKind::closed) return {-1, -1};
+  if (kind == OutputKind::full_device) {
+    const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    check(fd >= 0, "open /dev/full");
+    return {fd, -1};
+  }
+  int ends[2];
+  check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  if (kind == OutputKind::broken_pipe) {
+    close(ends[0]);
+    return {ends[1], -1};
+  }
+  return {ends[1], ends[0]};
+}
+
+void close_if_open(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
-RunResult run_process(const std::vector<std::string>& argv, const std::string& input,
-                      int timeout_seconds) {
-  int in[2], out[2], err[2];
-  check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
-        "pipe");
+RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
+                      const RunOptions& options) {
+  auto [child_in, to_child] = open_input(options.input);
+  auto [child_out, from_child] = open_output(options.output);
+  int err[2];
+  check(pipe2(err, O_CLOEXEC) == 0, "pipe");
   const pid_t child = fork();
   check(child >= 0, "fork");
-  if (child == 0) exec_child(argv, in[0], out[1], err[1]);
-  close(in[0]);
-  close(out[1]);
+  if (child == 0) exec_child(argv, child_in, child_out, err[1], options);
+  close_if_open(child_in);
+  close_if_open(child_out);
   close(err[1]);
 
-  // A reader that quits early must not kill the test with SIGPIPE.
+  // A program that stops reading must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   RunResult result;
-  std::size_t sent = 0;
-  int to_child = in[1];
-  if (input.empty()) {
-    close(to_child);
-    to_child = -1;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  std::string_view pending = to_child >= 0 ? source() : std::string_view();
+  bool input_done = pending.empty();
+  if (input_done && !options.keep_input_open) close_if_open(to_child);
+
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  pollfd fds[3] = {{from_child, POLLIN, 0}, {err[0], POLLIN, 0}, {-1, POLLOUT, 0}};
   std::string* sinks[] = {&result.out, &result.err};
-  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -60,7 +112,7 @@ RunResult run_process(const std::vector<std::string>& argv, const std::string& i
       kill(child, SIGKILL);
       break;
     }
-    fds[2].fd = to_child;
+    fds[2].fd = input_done ? -1 : to_child;
     if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -69,25 +121,40 @@ RunResult run_process(const std::vector<std::string>& argv, const std::string& i
       if (got > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(got));
       } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
+        close_if_open(fds[i].fd);
       }
     }
-    if (to_child >= 0 && fds[2].revents != 0) {
-      const ssize_t written = write(to_child, input.data() + sent, input.size() - sent);
-      if (written > 0) sent += static_cast<std::size_t>(written);
-      if (written < 0 || sent == input.size()) {
-        close(to_child);
-        to_child = -1;
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t written = write(to_child, pending.data(), pending.size());
+      if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
+      if (pending.empty() && written > 0) pending = source();
+      if (written < 0 || pending.empty()) {
+        input_done = true;
+        if (written < 0 || !options.keep_input_open) close_if_open(to_child);
       }
     }
   }
-  for (int fd : {fds[0].fd, fds[1].fd, to_child}) {
-    if (fd >= 0) close(fd);
-  }
+  close_if_open(fds[0].fd);
+  close_if_open(fds[1].fd);
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  close_if_open(to_child);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.max_resident_kib = usage.ru_maxrss;
   return result;
+}
+
+RunResult run_process(const std::vector<std::string>& argv, const std::string& input,
+                      const RunOptions& options) {
+  bool given = false;
+  return run_process(
+      argv,
+      [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return input;
+      },
+      options);
 }

@@ -1,9 +1,39 @@
 // Test helper: runs a program with bytes on its standard input and collects
-// its standard output, standard error and exit status.
+// its standard output, standard error, exit status and peak memory.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+/// What the program's standard input is.
+enum class InputKind {
+  pipe,       ///< A pipe fed with the input, closed after it (unless kept open).
+  closed,     ///< No file descriptor 0 at all.
+  directory,  ///< A directory, which cannot be read.
+};
+
+/// What the program's standard output is.
+enum class OutputKind {
+  pipe,         ///< A pipe, collected into RunResult::out.
+  closed,       ///< No file descriptor 1 at all.
+  full_device,  ///< /dev/full: every write fails for want of space.
+  broken_pipe,  ///< A pipe whose reading end is already closed.
+};
+
+/// How to run the program.
+struct RunOptions {
+  InputKind input = InputKind::pipe;
+  OutputKind output = OutputKind::pipe;
+  /// Leave standard input open after the last byte, until the program exits.
+  bool keep_input_open = false;
+  /// Kill the program after this long.
+  int timeout_seconds = 60;
+  /// A cap on the program's address space in bytes, or 0 for none.
+  std::size_t address_space_limit = 0;
+};
 
 /// What a finished run left behind.
 struct RunResult {
@@ -15,9 +45,17 @@ struct RunResult {
   int signal = 0;
   /// True when the run took longer than allowed and was killed.
   bool timed_out = false;
+  /// The peak resident memory of the process, in KiB.
+  long max_resident_kib = 0;
 };
 
-/// Runs `argv` with `input` on a pipe to its standard input, closed after the
-/// last byte; kills it after `timeout_seconds`.
+/// Hands out the input piece by piece; an empty piece ends it.
+using InputSource = std::function<std::string_view()>;
+
+/// Runs `argv` with the input that `source` produces.
+RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
+                      const RunOptions& options = {});
+
+/// Runs `argv` with `input` on its standard input.
 RunResult run_process(const std::vector<std::string>& argv, const std::string& input,
-                      int timeout_seconds = 30);
+                      const RunOptions& options = {});

@@ -1,0 +1,86 @@
+// The built program fed hundreds of megabytes through a pipe: it must keep
+// to a few MiB of memory and finish in time proportional to the input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "process.hpp"
+#include "program.hpp"
+
+namespace {
+
+constexpr std::size_t input_size = 200'000'000;
+
+/// input_size bytes of `fill`, then `tail`, handed out a MiB at a time.
+class RepeatedInput {
+ public:
+  RepeatedInput(char fill, std::string tail) : block_(1 << 20, fill), tail_(std::move(tail)) {}
+
+  std::string_view operator()() {
+    if (left_ > 0) {
+      const std::size_t size = std::min(left_, block_.size());
+      left_ -= size;
+      return std::string_view(block_).substr(0, size);
+    }
+    if (!tail_sent_) {
+      tail_sent_ = true;
+      return tail_;
+    }
+    return {};
+  }
+
+ private:
+  std::string block_;
+  std::string tail_;
+  std::size_t left_ = input_size;
+  bool tail_sent_ = false;
+};
+
+std::string opening() {
+  return "2007.12."
+         "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
+         "{website}\n「ヒバリノモリ」で検索可\n";
+}
+
+struct Case {
+  const char* name;
+  char body;
+  const char* tail;
+  std::string screen;  // UTF-8
+};
+
+TEST(LongInputTest, ConstantMemoryAndLinearTime) {
+  const std::string prompt = "友達人数は？\n-->";
+  const Case cases[] = {
+      {"200 million digits", '9', "\n",
+       opening() + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt +
+           "\n"},
+      {"200 MB of white space before an answer", ' ', "-5",
+       opening() + prompt + "友達が獲得するのは何ポイントくらい？\n-->\n"},
+      {"a 200 MB line that is not a number", 'x', "\n",
+       opening() + prompt + "数字で入力してください\n" + prompt + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.timeout_seconds = 240;
+#ifndef PORONEKO_SANITIZED
+    options.address_space_limit = 64 << 20;
+#endif
+    RepeatedInput input(c.body, c.tail);
+    const RunResult result = run_process({program_under_test.exe}, std::ref(input), options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out == screen_bytes(c.screen));
+#ifndef PORONEKO_SANITIZED
+    EXPECT_LT(result.max_resident_kib, 8 * 1024);
+#endif
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program_tests(argc, argv); }
