@@ -30,6 +30,7 @@ void Console::flush() {
 }
 
 int Console::peek(std::size_t offset) {
+  assert(offset < input_.size());
   while (input_end_ - input_begin_ <= offset) {
     if (input_ended_) return end_of_input;
     refill();
@@ -47,6 +48,7 @@ bool Console::starts_with(std::string_view bytes) {
 void Console::skip(std::size_t count) {
   assert(count <= input_end_ - input_begin_);
   input_begin_ += count;
+  consumed_ += count;
 }
 
 void Console::refill() {

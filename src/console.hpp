@@ -38,6 +38,8 @@ class Console {
   bool starts_with(std::string_view bytes);
   /// Consumes `count` unread bytes, which peek() has already seen.
   void skip(std::size_t count);
+  /// How many input bytes have been consumed since the start.
+  std::size_t consumed() const { return consumed_; }
 
  private:
   /// Reads more input, writing out pending output first, since the read may wait.
@@ -48,6 +50,7 @@ class Console {
   bool input_ended_ = false;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
+  std::size_t consumed_ = 0;
   std::size_t output_size_ = 0;
   std::array<char, 64 * 1024> input_{};
   std::array<char, 64 * 1024> output_{};

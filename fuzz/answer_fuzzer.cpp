@@ -1,0 +1,49 @@
+// Fuzzes the answer reader: every answer in arbitrary bytes, read through a
+// channel that serves them in small pieces, must agree with the reference
+// decoding, and every read must make progress or meet the end of input.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "answer.hpp"
+#include "memory_channel.hpp"
+#include "reference.hpp"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void read_all_answers(const std::string& input, std::size_t chunk, bool yes_no) {
+  MemoryChannel channel(input, chunk);
+  Console console(channel, false);
+  std::size_t at = 0;
+  for (;;) {
+    const Answer answer = read_answer(console, yes_no ? AnswerKind::yes_no : AnswerKind::number);
+    const ReferenceAnswer expected = reference_answer(input, at, yes_no);
+    require(answer.status == expected.status);
+    if (answer.status == AnswerStatus::value) require(answer.value == expected.value);
+    require(console.consumed() == expected.next);
+    require(console.consumed() <= input.size());
+    if (answer.status == AnswerStatus::out_of_range || answer.status == AnswerStatus::not_a_number) {
+      // A refused answer is dropped through its line end, or to the end of input.
+      require(expected.next == input.size() || input[expected.next - 1] == '\n');
+    }
+    if (answer.status == AnswerStatus::end_of_input) return;
+    require(expected.next > at);
+    at = expected.next;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks how many bytes each read serves: 1 to 8, or all.
+  const std::size_t chunk = data[0] < 0x80 ? data[0] % 8 + 1 : SIZE_MAX;
+  const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  read_all_answers(input, chunk, false);
+  read_all_answers(input, chunk, true);
+  return 0;
+}

@@ -1,0 +1,31 @@
+// A second, deliberately plain reading of the program's rules, written
+// without the program's reader or arithmetic, for the fuzz targets to check
+// the program against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "answer.hpp"
+
+/// What the reference makes of the answer that starts at `at` in `input`.
+struct ReferenceAnswer {
+  AnswerStatus status;
+  std::int64_t value;
+  /// Where the next read starts.
+  std::size_t next;
+};
+
+/// Decodes the answer at `at` by the rules, over the whole input at once.
+ReferenceAnswer reference_answer(std::string_view input, std::size_t at, bool yes_no);
+
+/// The whole screen of a dialogue on `input`, and how many prompts it writes.
+struct ReferenceScreen {
+  std::string output;
+  std::size_t prompts = 0;
+};
+
+/// The dialogue on `input` as the rules describe it, with 128-bit arithmetic.
+ReferenceScreen reference_dialogue(std::string_view input);
