@@ -47,7 +47,8 @@ std::string decimal(Wide value) {
     const int digit = static_cast<int>(value % 10);
     reversed += static_cast<char>('0' + (digit < 0 ? -digit : digit));
   }
-  return (negative ? "-" : "") + std::string(reversed.rbegin(), reversed.rend());
+  if (negative) reversed += '-';
+  return std::string(reversed.rbegin(), reversed.rend());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ struct Form {
   std::size_t length;
 };
 
+/// True when `byte` can begin a full-width form: they are all non-ASCII.
+bool may_begin_fullwidth(int byte) { return byte >= 0x80; }
+
 bool is_ascii_space(int byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
          byte == '\r';
@@ -20,9 +23,10 @@ bool is_ascii_space(int byte) {
 
 void skip_white_space(Console& console) {
   for (;;) {
-    if (is_ascii_space(console.peek())) {
+    const int byte = console.peek();
+    if (is_ascii_space(byte)) {
       console.skip(1);
-    } else if (console.starts_with(fullwidth_space)) {
+    } else if (may_begin_fullwidth(byte) && console.starts_with(fullwidth_space)) {
       console.skip(fullwidth_space.size());
     } else {
       return;
@@ -35,6 +39,7 @@ std::optional<Form> sign_at(Console& console) {
   const int byte = console.peek();
   if (byte == '+') return Form{+1, 1};
   if (byte == '-') return Form{-1, 1};
+  if (!may_begin_fullwidth(byte)) return std::nullopt;
   if (console.starts_with(fullwidth_plus)) return Form{+1, fullwidth_plus.size()};
   if (console.starts_with(fullwidth_minus)) return Form{-1, fullwidth_minus.size()};
   return std::nullopt;
@@ -44,6 +49,7 @@ std::optional<Form> sign_at(Console& console) {
 std::optional<Form> digit_at(Console& console) {
   const int byte = console.peek();
   if (byte >= '0' && byte <= '9') return Form{byte - '0', 1};
+  if (!may_begin_fullwidth(byte)) return std::nullopt;
   for (int value = 0; value < 10; ++value) {
     const std::string_view digit = fullwidth_digits[static_cast<std::size_t>(value)];
     if (console.starts_with(digit)) return Form{value, digit.size()};
@@ -88,14 +94,13 @@ Answer read_answer(Console& console, AnswerKind kind) {
   }
   if (console.peek() == Console::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
 
-  if (kind == AnswerKind::yes_no) {
+  std::optional<Form> digit = digit_at(console);
+  if (!digit && kind == AnswerKind::yes_no) {
     if (const std::optional<Form> letter = letter_at(console)) {
       console.skip(letter->length);
       return Answer{AnswerStatus::value, sign * letter->value};
     }
   }
-
-  std::optional<Form> digit = digit_at(console);
   if (!digit) return refuse(console, AnswerStatus::not_a_number);
 
   // The magnitude stops growing once it is past the largest one allowed, so

@@ -29,7 +29,7 @@ void Console::flush() {
   output_size_ = 0;
 }
 
-int Console::peek(std::size_t offset) {
+int Console::peek_after_refill(std::size_t offset) {
   assert(offset < input_.size());
   while (input_end_ - input_begin_ <= offset) {
     if (input_ended_) return end_of_input;

@@ -33,7 +33,12 @@ class Console {
   void flush();
 
   /// The unread byte `offset` places ahead (0 to 255), or end_of_input.
-  int peek(std::size_t offset = 0);
+  int peek(std::size_t offset = 0) {
+    if (offset < input_end_ - input_begin_) {
+      return static_cast<unsigned char>(input_[input_begin_ + offset]);
+    }
+    return peek_after_refill(offset);
+  }
   /// True when the unread input starts with `bytes`.
   bool starts_with(std::string_view bytes);
   /// Consumes `count` unread bytes, which peek() has already seen.
@@ -42,6 +47,8 @@ class Console {
   std::size_t consumed() const { return consumed_; }
 
  private:
+  /// peek() for a byte that is not read yet.
+  int peek_after_refill(std::size_t offset);
   /// Reads more input, writing out pending output first, since the read may wait.
   void refill();
 
