@@ -96,12 +96,13 @@ TEST(AnswerTest, TableOfAnswers) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       std::string unread;
-      const Answer answer = read_from(encode(c.input), c.kind, chunk, unread);
+      const Answer answer =
+          read_from(encode(c.input, PORONEKO_CONSOLE_ENCODING), c.kind, chunk, unread);
       EXPECT_EQ(answer.status, c.status);
       if (c.status == value) {
         EXPECT_EQ(answer.value, c.value);
       }
-      EXPECT_EQ(unread, encode(c.unread));
+      EXPECT_EQ(unread, encode(c.unread, PORONEKO_CONSOLE_ENCODING));
     }
   }
 }
