@@ -1,6 +1,7 @@
 // Runs the built program on the transcripts under tests/transcripts and
 // compares every byte it writes. Takes --exe=PATH and --charset=NAME.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,6 +125,15 @@ std::string readable(const std::string& bytes) {
   }
 }
 
+/// True when every LF on `screen` has a CR right before it.
+bool every_line_end_is_crlf(const std::string& screen) {
+  for (std::size_t at = screen.find('\n'); at != std::string::npos;
+       at = screen.find('\n', at + 1)) {
+    if (at == 0 || screen[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
 class TranscriptTest : public testing::TestWithParam<Transcript> {};
 
 TEST_P(TranscriptTest, ScreenAndExitStatus) {
@@ -132,13 +142,16 @@ TEST_P(TranscriptTest, ScreenAndExitStatus) {
   const std::string expected = expected_screen(transcript);
   for (const std::string& input : transcript.inputs) {
     SCOPED_TRACE("input: " + input);
-    const RunResult result = run_process({program_under_test.exe}, input_bytes(input));
+    const RunResult result = run_process(program_command(), input_bytes(input));
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out == expected) << "screen:\n"
                                         << readable(result.out) << "\nexpected:\n"
                                         << readable(expected);
+    if (program_under_test.crlf) {
+      EXPECT_TRUE(every_line_end_is_crlf(result.out));
+    }
   }
 }
 
@@ -161,7 +174,7 @@ TEST(ProgramTest, ManyCyclesThroughPipesArriveWhole) {
   std::string expected;
   const std::string cycle = one_cycle_screen();
   for (int i = 0; i < 3001; ++i) expected += cycle;
-  const RunResult result = run_process({program_under_test.exe}, input);
+  const RunResult result = run_process(program_command(), input);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out == expected)
@@ -169,16 +182,28 @@ TEST(ProgramTest, ManyCyclesThroughPipesArriveWhole) {
 }
 
 TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
-  const std::filesystem::path dir = testing::TempDir();
-  const std::filesystem::path in = dir / "poroneko_in.txt", out = dir / "poroneko_out.txt";
+  const std::string name = "poroneko_" + std::to_string(getpid());
+  const std::filesystem::path in = testing::TempDir() + name + "_in.txt";
+  const std::filesystem::path out = testing::TempDir() + name + "_out.txt";
   std::ofstream(in) << "3 500 1\n";
-  const std::string command =
-      "'" + program_under_test.exe + "' <'" + in.string() + "' >'" + out.string() + "'";
+  std::string command;
+  for (const std::string& word : program_command()) command += "'" + word + "' ";
+  command += "<'" + in.string() + "' >'" + out.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream file(out, std::ios::binary);
   std::stringstream contents;
   contents << file.rdbuf();
   EXPECT_TRUE(contents.str() == one_cycle_screen());
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+}
+
+TEST(WindowsTest, ByteOneAEndsInputInTextMode) {
+  if (!program_under_test.crlf) GTEST_SKIP() << "only Windows text-mode input ends at 0x1A";
+  const RunResult result = run_process(program_command(), "3\r\n500\x1a 1\r\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == one_cycle_screen() + "\r\n");
 }
 
 }  // namespace

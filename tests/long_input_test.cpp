@@ -70,7 +70,7 @@ TEST(LongInputTest, ConstantMemoryAndLinearTime) {
     options.address_space_limit = 64 << 20;
 #endif
     RepeatedInput input(c.body, c.tail);
-    const RunResult result = run_process({program_under_test.exe}, std::ref(input), options);
+    const RunResult result = run_process(program_command(), std::ref(input), options);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");

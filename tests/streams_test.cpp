@@ -9,7 +9,7 @@
 namespace {
 
 RunResult run_with(const std::string& input, RunOptions options) {
-  return run_process({program_under_test.exe}, input, options);
+  return run_process(program_command(), input, options);
 }
 
 TEST(StreamsTest, LostOutputDoesNotChangeTheDialogue) {

@@ -1,6 +1,7 @@
 #include "program.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -8,24 +9,64 @@
 
 ProgramUnderTest program_under_test;
 
+namespace {
+
+/// Skips every test when a launched program cannot be run here.
+class LaunchCheck : public testing::Environment {
+ public:
+  void SetUp() override {
+    const ProgramUnderTest& program = program_under_test;
+    if (access(program.launcher.c_str(), X_OK) != 0) {
+      GTEST_SKIP() << "cannot run " << program.exe << ": its launcher " << program.launcher
+                   << " is missing (install it, then configure again)";
+    }
+    if (access(program.exe.c_str(), R_OK) != 0) {
+      GTEST_SKIP() << program.exe << " is not built";
+    }
+  }
+};
+
+bool take_option(const std::string& arg, const char* name, std::string& value) {
+  const std::string prefix = std::string("--") + name + "=";
+  if (arg.rfind(prefix, 0) != 0) return false;
+  value = arg.substr(prefix.size());
+  return true;
+}
+
+}  // namespace
+
 int run_program_tests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  ProgramUnderTest& program = program_under_test;
+  bool launched = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--exe=", 0) == 0) {
-      program_under_test.exe = arg.substr(6);
-    } else if (arg.rfind("--charset=", 0) == 0) {
-      program_under_test.charset = arg.substr(10);
+    std::string line_end;
+    if (take_option(arg, "exe", program.exe) || take_option(arg, "charset", program.charset)) {
+      continue;
+    }
+    if (take_option(arg, "launcher", program.launcher)) {
+      launched = true;
+    } else if (take_option(arg, "line-end", line_end) && (line_end == "crlf" || line_end == "lf")) {
+      program.crlf = line_end == "crlf";
     } else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;
     }
   }
-  if (program_under_test.exe.empty() && !GTEST_FLAG_GET(list_tests)) {
-    std::fprintf(stderr, "usage: %s --exe=PATH [--charset=NAME]\n", argv[0]);
+  if (program.exe.empty() && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr,
+                 "usage: %s --exe=PATH [--charset=NAME] [--launcher=PATH] [--line-end=crlf]\n",
+                 argv[0]);
     return 2;
   }
+  if (launched) testing::AddGlobalTestEnvironment(new LaunchCheck);
   return RUN_ALL_TESTS();
+}
+
+std::vector<std::string> program_command() {
+  if (program_under_test.launcher.empty()) return {program_under_test.exe};
+  return {program_under_test.launcher, program_under_test.exe};
 }
 
 std::string screen_bytes(std::string_view utf8) {
@@ -35,5 +76,12 @@ std::string screen_bytes(std::string_view utf8) {
        at = text.find(placeholder, at)) {
     text.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
   }
-  return encode(text, program_under_test.charset.c_str());
+  std::string bytes = encode(text, program_under_test.charset.c_str());
+  if (!program_under_test.crlf) return bytes;
+  std::string with_cr;
+  for (const char byte : bytes) {
+    if (byte == '\n') with_cr += '\r';
+    with_cr += byte;
+  }
+  return with_cr;
 }

@@ -1,21 +1,32 @@
 // Test helper for the tests that run the built program: which program, how
-// it encodes its screen, and the expected screen in its encoding.
+// it encodes its screen and ends its lines, and the expected screen in that form.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The program under test, from the command line of the test executable.
 struct ProgramUnderTest {
   std::string exe;
   std::string charset = "CP932";
+  /// A program that runs exe, such as Wine for a Windows executable, or empty.
+  std::string launcher;
+  /// True when each line end on the screen is CR LF, as on Windows.
+  bool crlf = false;
 };
 
 /// Set by run_program_tests before any test runs.
 extern ProgramUnderTest program_under_test;
 
-/// A test executable's main: takes --exe=PATH and --charset=NAME, then runs the tests.
+/// A test executable's main: takes --exe=PATH, --charset=NAME, --launcher=PATH
+/// and --line-end=crlf, then runs the tests. With a launcher, the tests are
+/// skipped when the launcher or the executable is missing.
 int run_program_tests(int argc, char** argv);
 
-/// `utf8` with "{website}" replaced by the configured web address, in the program's encoding.
+/// The command line that runs the program under test.
+std::vector<std::string> program_command();
+
+/// `utf8` with "{website}" replaced by the configured web address, in the
+/// program's encoding and with its line ends.
 std::string screen_bytes(std::string_view utf8);
