@@ -26,7 +26,8 @@ void read_all_answers(const std::string& input, std::size_t chunk, bool yes_no) 
     if (answer.status == AnswerStatus::value) require(answer.value == expected.value);
     require(console.consumed() == expected.next);
     require(console.consumed() <= input.size());
-    if (answer.status == AnswerStatus::out_of_range || answer.status == AnswerStatus::not_a_number) {
+    if (answer.status == AnswerStatus::out_of_range ||
+        answer.status == AnswerStatus::not_a_number) {
       // A refused answer is dropped through its line end, or to the end of input.
       require(expected.next == input.size() || input[expected.next - 1] == '\n');
     }

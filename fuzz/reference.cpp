@@ -132,7 +132,11 @@ ReferenceScreen reference_dialogue(std::string_view input) {
     screen.output += website_text;
     if (!ask(friend_count_prompt, false, friends)) return screen;
     if (!ask(points_prompt, false, points)) return screen;
-    const int rate = friends >= 100 ? 35 : friends >= 10 ? 30 : friends >= 5 ? 25 : friends >= 2 ? 20 : 10;
+    const int rate = friends >= 100  ? 35
+                     : friends >= 10 ? 30
+                     : friends >= 5  ? 25
+                     : friends >= 2  ? 20
+                                     : 10;
     const Wide monthly = static_cast<Wide>(friends) * points * rate / 100;
     const std::size_t first = result_format.find("%d");
     const std::size_t second = result_format.find("%d", first + 2);
