@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -104,27 +105,40 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   pollfd fds[3] = {{from_child, POLLIN, 0}, {err[0], POLLIN, 0}, {-1, POLLOUT, 0}};
   std::string* sinks[] = {&result.out, &result.err};
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+  int status = 0;
+  rusage usage{};
+  // Until the program exits: what it writes is collected, its input fed. A
+  // process it started may hold the pipes open longer (Wine's server does),
+  // so the run ends with the program, not with the pipes.
+  for (bool exited = false; !exited;) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       result.timed_out = true;
       kill(child, SIGKILL);
-      break;
     }
     fds[2].fd = input_done ? -1 : to_child;
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close_if_open(fds[i].fd);
+    if (poll(fds, 3, 20) < 0 && errno != EINTR) break;
+    exited = wait4(child, &status, WNOHANG, &usage) == child;
+    if (exited) {
+      // Everything the program wrote is in the pipes now: take it without waiting.
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd >= 0) fcntl(fds[i].fd, F_SETFL, O_NONBLOCK);
+        fds[i].revents = POLLIN;
       }
     }
-    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+    for (int i = 0; i < 2; ++i) {
+      while (fds[i].fd >= 0 && fds[i].revents != 0) {
+        char buffer[65536];
+        const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+        if (got > 0) {
+          sinks[i]->append(buffer, static_cast<std::size_t>(got));
+          if (!exited) break;
+        } else {
+          if (got == 0 || errno != EAGAIN) close_if_open(fds[i].fd);
+          break;
+        }
+      }
+    }
+    if (!exited && fds[2].fd >= 0 && fds[2].revents != 0) {
       const ssize_t written = write(to_child, pending.data(), pending.size());
       if (written > 0) pending.remove_prefix(static_cast<std::size_t>(written));
       if (pending.empty() && written > 0) pending = source();
@@ -136,9 +150,6 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   }
   close_if_open(fds[0].fd);
   close_if_open(fds[1].fd);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
   close_if_open(to_child);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
