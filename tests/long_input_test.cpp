@@ -38,12 +38,6 @@ class RepeatedInput {
   bool tail_sent_ = false;
 };
 
-std::string opening() {
-  return "2007.12."
-         "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
-         "{website}\n「ヒバリノモリ」で検索可\n";
-}
-
 struct Case {
   const char* name;
   char body;
@@ -52,15 +46,15 @@ struct Case {
 };
 
 TEST(LongInputTest, ConstantMemoryAndLinearTime) {
-  const std::string prompt = "友達人数は？\n-->";
+  const std::string opening = opening_screen;
+  const std::string prompt = friend_prompt_screen;
   const Case cases[] = {
       {"200 million digits", '9', "\n",
-       opening() + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt +
-           "\n"},
+       opening + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt + "\n"},
       {"200 MB of white space before an answer", ' ', "-5",
-       opening() + prompt + "友達が獲得するのは何ポイントくらい？\n-->\n"},
+       opening + prompt + "友達が獲得するのは何ポイントくらい？\n-->\n"},
       {"a 200 MB line that is not a number", 'x', "\n",
-       opening() + prompt + "数字で入力してください\n" + prompt + "\n"},
+       opening + prompt + "数字で入力してください\n" + prompt + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,10 +39,8 @@ TEST(StreamsTest, BrokenPipeEndsTheProgramByItsSignal) {
 }
 
 TEST(StreamsTest, UnreadableInputCountsAsEndOfInput) {
-  const std::string expected = screen_bytes(
-      "2007.12."
-      "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
-      "{website}\n「ヒバリノモリ」で検索可\n友達人数は？\n-->\n");
+  const std::string expected =
+      screen_bytes(std::string(opening_screen) + friend_prompt_screen + "\n");
   for (const InputKind input : {InputKind::closed, InputKind::directory}) {
     SCOPED_TRACE(input == InputKind::closed ? "input closed" : "input a directory");
     RunOptions options;

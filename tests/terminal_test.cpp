@@ -89,12 +89,7 @@ class TerminalSession {
   bool exited_ = false;
 };
 
-std::string opening() {
-  return screen_bytes(
-      "2007.12."
-      "21\nご利用ありがとうございます\nぽろねこの友達還元ポイントを計算するプログラムです\n\n"
-      "{website}\n「ヒバリノモリ」で検索可\n友達人数は？\n-->");
-}
+std::string opening() { return screen_bytes(std::string(opening_screen) + friend_prompt_screen); }
 
 std::string points_question() { return screen_bytes("友達が獲得するのは何ポイントくらい？\n-->"); }
 

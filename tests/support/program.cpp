@@ -9,6 +9,15 @@
 
 ProgramUnderTest program_under_test;
 
+const char* const opening_screen =
+    "2007.12.21\n"
+    "ご利用ありがとうございます\n"
+    "ぽろねこの友達還元ポイントを計算するプログラムです\n"
+    "\n"
+    "{website}\n"
+    "「ヒバリノモリ」で検索可\n";
+const char* const friend_prompt_screen = "友達人数は？\n-->";
+
 namespace {
 
 /// Skips every test when a launched program cannot be run here.

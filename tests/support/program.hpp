@@ -27,6 +27,11 @@ int run_program_tests(int argc, char** argv);
 /// The command line that runs the program under test.
 std::vector<std::string> program_command();
 
+/// The banner and web-site lines that open every cycle, in UTF-8 for screen_bytes.
+extern const char* const opening_screen;
+/// The friend-count prompt, in UTF-8 for screen_bytes.
+extern const char* const friend_prompt_screen;
+
 /// `utf8` with "{website}" replaced by the configured web address, in the
 /// program's encoding and with its line ends.
 std::string screen_bytes(std::string_view utf8);
