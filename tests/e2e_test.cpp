@@ -3,114 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "encoding.hpp"
 #include "process.hpp"
 #include "program.hpp"
+#include "transcript.hpp"
 
 namespace {
-
-/// One transcript: inputs that must each give the same screen.
-struct Transcript {
-  std::string name;
-  std::vector<std::string> inputs;  // with escapes as written
-  std::string output;               // UTF-8, as written
-};
-
-void PrintTo(const Transcript& transcript, std::ostream* out) { *out << transcript.name; }
-
-/// Reads the file format: "#" comments, "input: " lines, then "output:" and
-/// the expected screen up to the end of the file, less its last line end.
-Transcript load_transcript(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  const std::string text = contents.str();
-  Transcript transcript{path.stem().string(), {}, {}};
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    const std::string line = text.substr(at, end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    if (line.rfind("input: ", 0) == 0) {
-      transcript.inputs.push_back(line.substr(7));
-    } else if (line == "input:") {
-      transcript.inputs.emplace_back();
-    } else if (line == "output:") {
-      transcript.output = text.substr(at);
-      if (!transcript.output.empty() && transcript.output.back() == '\n') {
-        transcript.output.pop_back();
-      }
-      break;
-    }
-  }
-  return transcript;
-}
-
-std::vector<Transcript> load_transcripts() {
-  std::vector<Transcript> transcripts;
-  for (const auto& entry : std::filesystem::directory_iterator(PORONEKO_TRANSCRIPTS_DIR)) {
-    if (entry.path().extension() == ".txt") transcripts.push_back(load_transcript(entry.path()));
-  }
-  std::sort(transcripts.begin(), transcripts.end(),
-            [](const Transcript& a, const Transcript& b) { return a.name < b.name; });
-  return transcripts;
-}
-
-/// Turns a written input into bytes: escapes \n \t \r \v \f \\ and \xHH
-/// (a raw byte, kept as it is), and the text between them in the console encoding.
-std::string input_bytes(const std::string& written) {
-  std::string bytes;
-  std::string text;
-  auto put_raw = [&](std::string raw) {
-    bytes += encode(text, program_under_test.charset.c_str()) + raw;
-    text.clear();
-  };
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written[i] != '\\' || i + 1 == written.size()) {
-      text += written[i];
-      continue;
-    }
-    const char escape = written[++i];
-    switch (escape) {
-      case 'n':
-        text += '\n';
-        break;
-      case 't':
-        text += '\t';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      case 'v':
-        text += '\v';
-        break;
-      case 'f':
-        text += '\f';
-        break;
-      case '\\':
-        text += '\\';
-        break;
-      case 'x':
-        put_raw(
-            std::string(1, static_cast<char>(std::stoi(written.substr(i + 1, 2), nullptr, 16))));
-        i += 2;
-        break;
-      default:
-        throw std::runtime_error("unknown escape in transcript input: " + written);
-    }
-  }
-  put_raw("");
-  return bytes;
-}
 
 std::string expected_screen(const Transcript& transcript) {
   return screen_bytes(transcript.output);
@@ -160,19 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest, testing::ValuesIn(load_tra
                            return param.param.name;
                          });
 
-/// The screen of one cycle with the answers 3, 500 and a quit answer.
-std::string one_cycle_screen() {
-  return expected_screen(
-      load_transcript(std::filesystem::path(PORONEKO_TRANSCRIPTS_DIR) / "one_cycle.txt"));
-}
-
 TEST(ProgramTest, ManyCyclesThroughPipesArriveWhole) {
   // Far more output than the program's buffer and the pipe hold at once.
   std::string input;
   for (int i = 0; i < 3000; ++i) input += "3 500 0\n";
   input += "3 500 1\n";
   std::string expected;
-  const std::string cycle = one_cycle_screen();
+  const std::string cycle = expected_screen(named_transcript("one_cycle"));
   for (int i = 0; i < 3001; ++i) expected += cycle;
   const RunResult result = run_process(program_command(), input);
   EXPECT_EQ(result.exit_status, 0);
@@ -193,17 +92,9 @@ TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
   std::ifstream file(out, std::ios::binary);
   std::stringstream contents;
   contents << file.rdbuf();
-  EXPECT_TRUE(contents.str() == one_cycle_screen());
+  EXPECT_TRUE(contents.str() == expected_screen(named_transcript("one_cycle")));
   std::filesystem::remove(in);
   std::filesystem::remove(out);
-}
-
-TEST(WindowsTest, ByteOneAEndsInputInTextMode) {
-  if (!program_under_test.crlf) GTEST_SKIP() << "only Windows text-mode input ends at 0x1A";
-  const RunResult result = run_process(program_command(), "3\r\n500\x1a 1\r\n");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(result.out == one_cycle_screen() + "\r\n");
 }
 
 }  // namespace

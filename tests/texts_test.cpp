@@ -64,13 +64,14 @@ TEST(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
   EXPECT_EQ(no_letters[3], encode("ｎ", charset));
 }
 
-TEST(TextsTest, Cp932BytesOfTheFullWidthForms) {
-  if (std::string_view(PORONEKO_CONSOLE_ENCODING) != "CP932") GTEST_SKIP() << "not a CP932 build";
-  EXPECT_EQ(fullwidth_space, "\x81\x40");
-  EXPECT_EQ(fullwidth_plus, "\x81\x7B");
-  EXPECT_EQ(fullwidth_minus, "\x81\x7C");
-  EXPECT_EQ(fullwidth_digits[0], "\x82\x4F");
-  EXPECT_EQ(fullwidth_digits[9], "\x82\x58");
+TEST(TextsTest, KnownBytesOfTheFullWidthForms) {
+  // Spelled out byte by byte, independently of any encoder.
+  const bool cp932 = std::string_view(PORONEKO_CONSOLE_ENCODING) == "CP932";
+  EXPECT_EQ(fullwidth_space, cp932 ? "\x81\x40" : "\xE3\x80\x80");
+  EXPECT_EQ(fullwidth_plus, cp932 ? "\x81\x7B" : "\xEF\xBC\x8B");
+  EXPECT_EQ(fullwidth_minus, cp932 ? "\x81\x7C" : "\xEF\xBC\x8D");
+  EXPECT_EQ(fullwidth_digits[0], cp932 ? "\x82\x4F" : "\xEF\xBC\x90");
+  EXPECT_EQ(fullwidth_digits[9], cp932 ? "\x82\x58" : "\xEF\xBC\x99");
 }
 
 }  // namespace

@@ -20,11 +20,15 @@ const char* const friend_prompt_screen = "友達人数は？\n-->";
 
 namespace {
 
+/// Set when LaunchCheck skipped every test (gtest still counts them as passed).
+bool launch_impossible = false;
+
 /// Skips every test when a launched program cannot be run here.
 class LaunchCheck : public testing::Environment {
  public:
   void SetUp() override {
     const ProgramUnderTest& program = program_under_test;
+    launch_impossible = true;
     if (access(program.launcher.c_str(), X_OK) != 0) {
       GTEST_SKIP() << "cannot run " << program.exe << ": its launcher " << program.launcher
                    << " is missing (install it, then configure again)";
@@ -32,6 +36,7 @@ class LaunchCheck : public testing::Environment {
     if (access(program.exe.c_str(), R_OK) != 0) {
       GTEST_SKIP() << program.exe << " is not built";
     }
+    launch_impossible = false;
   }
 };
 
@@ -70,7 +75,9 @@ int run_program_tests(int argc, char** argv) {
     return 2;
   }
   if (launched) testing::AddGlobalTestEnvironment(new LaunchCheck);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  // ctest reads this status as "skipped", not "passed".
+  return status == 0 && launch_impossible ? skipped_status : status;
 }
 
 std::vector<std::string> program_command() {

@@ -19,6 +19,9 @@ struct ProgramUnderTest {
 /// Set by run_program_tests before any test runs.
 extern ProgramUnderTest program_under_test;
 
+/// The exit status of a test run in which every test was skipped.
+constexpr int skipped_status = 77;
+
 /// A test executable's main: takes --exe=PATH, --charset=NAME, --launcher=PATH
 /// and --line-end=crlf, then runs the tests. With a launcher, the tests are
 /// skipped when the launcher or the executable is missing.
