@@ -1,0 +1,21 @@
+# The hardening of the programs, in one place: poroneko_hardening carries the
+# compile and link options that the programs and everything linked into them
+# are built with. Sanitizer and fuzz builds go without, since the sanitizers
+# check the same faults more closely and some of these options disturb them.
+add_library(poroneko_hardening INTERFACE)
+if(PORONEKO_SANITIZERS)
+  return()
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_compile_options(poroneko_hardening INTERFACE
+    -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection
+    # The fortified library calls need the optimiser's knowledge of sizes.
+    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>"
+    "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>")
+  target_link_options(poroneko_hardening INTERFACE -pie -Wl,-z,relro,-z,now)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # Address-space randomisation, above 4 GiB too, and no code run from data.
+  target_link_options(poroneko_hardening INTERFACE
+    -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+endif()
