@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Measures build/release/poroneko-points: batch throughput against cat moving
-# the same bytes through the same kind of pipe, start-up against /bin/true,
-# and peak resident memory. Asserts nothing about speed.
+# the same bytes through the same kind of pipe, start-up against the same
+# dialogue written in C with printf and scanf (bench/startup_reference.c) and
+# against /bin/true, and peak resident memory. Asserts nothing about speed.
 #   bench/run.sh [CYCLES]      (default 1000000)
-# Needs hyperfine and GNU time: sudo apt-get install -y hyperfine time
+# Needs hyperfine, GNU time and a C compiler: sudo apt-get install -y hyperfine time gcc
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cycles=${1:-1000000}
 program=build/release/poroneko-points
 [ -x "$program" ] || { echo "build it first: cmake --workflow --preset release" >&2; exit 1; }
-for tool in hyperfine /usr/bin/time awk; do
+for tool in hyperfine /usr/bin/time awk cc; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
@@ -23,6 +24,10 @@ awk -v n="$cycles" 'BEGIN {
   print "3 500 1"
 }' > "$work/answers.txt"
 printf '3 500 1\n' > "$work/one_cycle.txt"
+reference="$work/startup_reference"
+cc -O2 -fexec-charset=CP932 -o "$reference" bench/startup_reference.c
+cmp -s <("$program" < "$work/one_cycle.txt") <("$reference" < "$work/one_cycle.txt") ||
+  { echo "bench/startup_reference.c no longer writes the program's screen" >&2; exit 1; }
 "$program" < "$work/answers.txt" > "$work/screen.bin"
 bytes=$(wc -c < "$work/screen.bin")
 
@@ -35,8 +40,9 @@ medians() {
 read -r batch cat_time < <(medians --warmup 1 --runs 10 \
   "$program < $work/answers.txt | wc -c" \
   "cat $work/screen.bin | wc -c" | paste -sd' ')
-read -r startup true_time < <(medians --shell sh --warmup 20 --runs 300 \
+read -r startup c_time true_time < <(medians --shell sh --warmup 20 --runs 300 \
   "$program < $work/one_cycle.txt > /dev/null" \
+  "$reference < $work/one_cycle.txt > /dev/null" \
   "/bin/true < $work/one_cycle.txt > /dev/null" | paste -sd' ')
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
@@ -45,7 +51,7 @@ startup_kib=$(peak_kib sh -c "exec $program < $work/one_cycle.txt")
 true_kib=$(peak_kib /bin/true)
 
 awk -v cycles="$cycles" -v bytes="$bytes" -v batch="$batch" -v cat_time="$cat_time" \
-    -v startup="$startup" -v true_time="$true_time" \
+    -v startup="$startup" -v c_time="$c_time" -v true_time="$true_time" \
     -v batch_kib="$batch_kib" -v startup_kib="$startup_kib" -v true_kib="$true_kib" 'BEGIN {
   printf "batch: %d cycles, %.1f MB of output into a pipe\n", cycles + 1, bytes / 1e6
   printf "  poroneko-points  %8.3f s  %12.0f cycles/s  %7.1f MB/s\n", batch, (cycles + 1) / batch, bytes / batch / 1e6
@@ -53,8 +59,9 @@ awk -v cycles="$cycles" -v bytes="$bytes" -v batch="$batch" -v cat_time="$cat_ti
   printf "  ratio to cat     %8.3f (goal: at most 1.10)\n", batch / cat_time
   printf "start-up: one cycle (3 500 1), median of 300 runs\n"
   printf "  poroneko-points  %8.3f ms\n", startup * 1000
+  printf "  same dialogue, C %8.3f ms   (printf and scanf)\n", c_time * 1000
   printf "  /bin/true        %8.3f ms\n", true_time * 1000
-  printf "  ratio to true    %8.3f (goal: at most 1.15)\n", startup / true_time
+  printf "  ratio to C       %8.3f (goal: at most 1.10)\n", startup / c_time
   printf "peak resident memory (goal: under 4096 KiB)\n"
   printf "  batch %d KiB, one cycle %d KiB, /bin/true %d KiB\n", batch_kib, startup_kib, true_kib
 }'

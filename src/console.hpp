@@ -59,6 +59,7 @@ class Console {
   std::size_t input_end_ = 0;
   std::size_t consumed_ = 0;
   std::size_t output_size_ = 0;
-  std::array<char, 64 * 1024> input_{};
-  std::array<char, 64 * 1024> output_{};
+  // Left uninitialised: only bytes read or written are ever looked at.
+  std::array<char, 64 * 1024> input_;
+  std::array<char, 64 * 1024> output_;
 };
