@@ -15,13 +15,13 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-void read_all_answers(const std::string& input, std::size_t chunk, bool yes_no) {
+void read_all_answers(const std::string& input, std::size_t chunk, AnswerKind kind) {
   MemoryChannel channel(input, chunk);
   Console console(channel, false);
   std::size_t at = 0;
   for (;;) {
-    const Answer answer = read_answer(console, yes_no ? AnswerKind::yes_no : AnswerKind::number);
-    const ReferenceAnswer expected = reference_answer(input, at, yes_no);
+    const Answer answer = read_answer(console, kind);
+    const ReferenceAnswer expected = reference_answer(input, at, kind);
     require(answer.status == expected.status);
     if (answer.status == AnswerStatus::value) require(answer.value == expected.value);
     require(console.consumed() == expected.next);
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks how many bytes each read serves: 1 to 8, or all.
   const std::size_t chunk = data[0] < 0x80 ? data[0] % 8 + 1 : SIZE_MAX;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-  read_all_answers(input, chunk, false);
-  read_all_answers(input, chunk, true);
+  for (const AnswerKind kind : {AnswerKind::friend_count, AnswerKind::points, AnswerKind::quit}) {
+    read_all_answers(input, chunk, kind);
+  }
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "reference.hpp"
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "texts.hpp"
 
@@ -51,9 +54,103 @@ std::string decimal(Wide value) {
   return std::string(reversed.rbegin(), reversed.rend());
 }
 
+/// The length of the first of `forms` at `at`, or 0.
+template <std::size_t count>
+std::size_t at_any(std::string_view input, std::size_t at,
+                   const std::array<std::string_view, count>& forms) {
+  for (const std::string_view form : forms) {
+    if (at_form(input, at, form)) return form.size();
+  }
+  return 0;
+}
+
+/// Takes a comma and the three digits after it, if no fourth digit follows them.
+bool take_group(std::string_view input, std::size_t& at, std::string& digits) {
+  std::size_t comma = at_form(input, at, ",") ? 1 : at_any(input, at, fullwidth_commas);
+  if (comma == 0) return false;
+  std::size_t probe = at + comma;
+  std::string group;
+  for (int count = 0; count < 3; ++count) {
+    if (!take_digit(input, probe, group)) return false;
+  }
+  std::string fourth;
+  if (take_digit(input, probe, fourth)) return false;
+  digits += group;
+  at = probe;
+  return true;
+}
+
+/// True when an ASCII or full-width Latin letter stands at `at`.
+bool latin_letter_at(std::string_view input, std::size_t at) {
+  if (at < input.size()) {
+    const char byte = input[at];
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) return true;
+  }
+  return at_any(input, at, fullwidth_capital_letters) != 0 ||
+         at_any(input, at, fullwidth_small_letters) != 0;
+}
+
+/// Every way to write `word` (lower-case ASCII) with each letter in either case and width.
+std::vector<std::string> spellings(std::string_view word) {
+  std::vector<std::string> all{""};
+  for (const char letter : word) {
+    const auto index = static_cast<std::size_t>(letter - 'a');
+    const std::string forms[] = {
+        std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
+        std::string(fullwidth_small_letters[index]), std::string(fullwidth_capital_letters[index])};
+    std::vector<std::string> longer;
+    for (const std::string& start : all) {
+      for (const std::string& form : forms) longer.push_back(start + form);
+    }
+    all = longer;
+  }
+  return all;
+}
+
+/// The length of `word` spelt at `at`, or 0; with `alone`, only when no Latin letter follows.
+std::size_t spelt_at(std::string_view input, std::size_t at, std::string_view word, bool alone) {
+  for (const std::string& spelling : spellings(word)) {
+    if (at_form(input, at, spelling) && !(alone && latin_letter_at(input, at + spelling.size()))) {
+      return spelling.size();
+    }
+  }
+  return 0;
+}
+
+/// The quit prompt's word or letter at `at`, as its value and length.
+std::optional<std::pair<int, std::size_t>> yes_or_no(std::string_view input, std::size_t at) {
+  const std::pair<std::string_view, int> words[] = {{"yes", 1}, {"no", 0}, {"y", 1}, {"n", 0}};
+  for (const auto& [word, value] : words) {
+    const std::size_t length = spelt_at(input, at, word, word.size() > 1);
+    if (length != 0) return std::pair{value, length};
+  }
+  if (at_form(input, at, yes_word)) return std::pair{1, yes_word.size()};
+  if (at_form(input, at, no_word)) return std::pair{0, no_word.size()};
+  return std::nullopt;
+}
+
+/// Where the next read starts after a number that ends at `at`: past the unit
+/// of the prompt, if one is there.
+std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) {
+  if (kind == AnswerKind::friend_count) return at + at_any(input, at, friend_count_units);
+  if (kind != AnswerKind::points) return at;
+  if (at_form(input, at, points_unit)) {
+    at += points_unit.size();
+  } else {
+    for (const std::string_view unit : {"pts", "pt", "p"}) {
+      const std::size_t length = spelt_at(input, at, unit, true);
+      if (length != 0) {
+        at += length;
+        break;
+      }
+    }
+  }
+  return at + at_any(input, at, approximation_words);
+}
+
 }  // namespace
 
-ReferenceAnswer reference_answer(std::string_view input, std::size_t at, bool yes_no) {
+ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerKind kind) {
   while (at < input.size()) {
     if (std::string_view(" \t\n\v\f\r").find(input[at]) != std::string_view::npos) {
       ++at;
@@ -76,39 +173,41 @@ ReferenceAnswer reference_answer(std::string_view input, std::size_t at, bool ye
     negative = true;
   }
   if (at == input.size()) return {AnswerStatus::end_of_input, 0, at};
-  if (yes_no) {
-    for (const auto& [letters, value] : {std::pair{yes_letters, 1}, std::pair{no_letters, 0}}) {
-      for (const std::string_view letter : letters) {
-        if (at_form(input, at, letter)) {
-          return {AnswerStatus::value, negative ? -value : value, at + letter.size()};
-        }
-      }
+  if (kind == AnswerKind::quit) {
+    if (const std::optional<std::pair<int, std::size_t>> word = yes_or_no(input, at)) {
+      return {AnswerStatus::value, negative ? -word->first : word->first, at + word->second};
     }
   }
   std::string digits;
   if (!take_digit(input, at, digits)) {
     return {AnswerStatus::not_a_number, 0, after_line(input, at)};
   }
-  while (take_digit(input, at, digits)) {
-  }
+  do {
+    while (take_digit(input, at, digits)) {
+    }
+  } while (take_group(input, at, digits));
   const std::size_t first = digits.find_first_not_of('0');
   digits = first == std::string::npos ? "" : digits.substr(first);
   if (!at_most(digits, negative ? "2147483648" : "2147483647")) {
     return {AnswerStatus::out_of_range, 0, after_line(input, at)};
   }
+  if (at_form(input, at, ".") || at_form(input, at, fullwidth_full_stop) ||
+      at_any(input, at, multipliers)) {
+    return {AnswerStatus::not_a_number, 0, after_line(input, at)};
+  }
   const std::int64_t magnitude = digits.empty() ? 0 : std::stoll(digits);
-  return {AnswerStatus::value, negative ? -magnitude : magnitude, at};
+  return {AnswerStatus::value, negative ? -magnitude : magnitude, after_unit(input, at, kind)};
 }
 
 ReferenceScreen reference_dialogue(std::string_view input) {
   ReferenceScreen screen;
   std::size_t at = 0;
   // Asks one question; false when input ends.
-  auto ask = [&](std::string_view prompt, bool yes_no, std::int64_t& answer) {
+  auto ask = [&](std::string_view prompt, AnswerKind kind, std::int64_t& answer) {
     for (;;) {
       screen.output += prompt;
       ++screen.prompts;
-      const ReferenceAnswer read = reference_answer(input, at, yes_no);
+      const ReferenceAnswer read = reference_answer(input, at, kind);
       at = read.next;
       switch (read.status) {
         case AnswerStatus::value:
@@ -130,8 +229,8 @@ ReferenceScreen reference_dialogue(std::string_view input) {
   for (;;) {
     screen.output += banner_text;
     screen.output += website_text;
-    if (!ask(friend_count_prompt, false, friends)) return screen;
-    if (!ask(points_prompt, false, points)) return screen;
+    if (!ask(friend_count_prompt, AnswerKind::friend_count, friends)) return screen;
+    if (!ask(points_prompt, AnswerKind::points, points)) return screen;
     const int rate = friends >= 100  ? 35
                      : friends >= 10 ? 30
                      : friends >= 5  ? 25
@@ -146,7 +245,7 @@ ReferenceScreen reference_dialogue(std::string_view input) {
     screen.output += decimal(monthly / 10);
     screen.output += result_format.substr(second + 2);
     screen.output += newsletter_text;
-    if (!ask(quit_prompt, true, quit)) return screen;
+    if (!ask(quit_prompt, AnswerKind::quit, quit)) return screen;
     if (quit != 0) return screen;
   }
 }

@@ -18,8 +18,8 @@ struct ReferenceAnswer {
   std::size_t next;
 };
 
-/// Decodes the answer at `at` by the rules, over the whole input at once.
-ReferenceAnswer reference_answer(std::string_view input, std::size_t at, bool yes_no);
+/// Decodes the answer for the prompt of `kind` at `at` by the rules, over the whole input at once.
+ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerKind kind);
 
 /// The whole screen of a dialogue on `input`, and how many prompts it writes.
 struct ReferenceScreen {

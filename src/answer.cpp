@@ -1,5 +1,6 @@
 #include "answer.hpp"
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -7,14 +8,34 @@
 
 namespace {
 
-/// A piece of input that stands for a digit, sign or letter, and its length in bytes.
+/// A piece of input that stands for a digit, sign, letter or word, and its length in bytes.
 struct Form {
   int value;
   std::size_t length;
 };
 
-/// True when `byte` can begin a full-width form: they are all non-ASCII.
+/// True when `byte` can begin a non-ASCII form: only then are those forms tried.
 bool may_begin_fullwidth(int byte) { return byte >= 0x80; }
+
+/// The first of `forms` that the input holds `offset` bytes ahead, as its index
+/// and length, or nothing.
+template <std::size_t count>
+std::optional<Form> one_of_at(Console& console, std::size_t offset,
+                              const std::array<std::string_view, count>& forms) {
+  for (std::size_t index = 0; index < count; ++index) {
+    if (console.starts_with(forms[index], offset)) {
+      return Form{static_cast<int>(index), forms[index].size()};
+    }
+  }
+  return std::nullopt;
+}
+
+/// Consumes the first of the non-ASCII `forms` at the read position, if one stands there.
+template <std::size_t count>
+void skip_one_of(Console& console, const std::array<std::string_view, count>& forms) {
+  if (!may_begin_fullwidth(console.peek())) return;
+  if (const std::optional<Form> form = one_of_at(console, 0, forms)) console.skip(form->length);
+}
 
 bool is_ascii_space(int byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
@@ -45,26 +66,131 @@ std::optional<Form> sign_at(Console& console) {
   return std::nullopt;
 }
 
-/// The digit at the read position, half-width or full-width, or nothing.
-std::optional<Form> digit_at(Console& console) {
-  const int byte = console.peek();
+/// The digit `offset` bytes ahead, half-width or full-width, or nothing.
+std::optional<Form> digit_at(Console& console, std::size_t offset = 0) {
+  const int byte = console.peek(offset);
   if (byte >= '0' && byte <= '9') return Form{byte - '0', 1};
   if (!may_begin_fullwidth(byte)) return std::nullopt;
-  for (int value = 0; value < 10; ++value) {
-    const std::string_view digit = fullwidth_digits[static_cast<std::size_t>(value)];
-    if (console.starts_with(digit)) return Form{value, digit.size()};
-  }
-  return std::nullopt;
+  return one_of_at(console, offset, fullwidth_digits);
 }
 
-/// The quit prompt's letter at the read position, as 1 or 0, or nothing.
-std::optional<Form> letter_at(Console& console) {
-  for (std::string_view letter : yes_letters) {
-    if (console.starts_with(letter)) return Form{1, letter.size()};
+/// The Latin letter `offset` bytes ahead, of either case and width, as its
+/// lower-case ASCII letter, or nothing.
+std::optional<Form> latin_letter_at(Console& console, std::size_t offset) {
+  const int byte = console.peek(offset);
+  if (byte >= 'a' && byte <= 'z') return Form{byte, 1};
+  if (byte >= 'A' && byte <= 'Z') return Form{byte - 'A' + 'a', 1};
+  if (!may_begin_fullwidth(byte)) return std::nullopt;
+  std::optional<Form> letter = one_of_at(console, offset, fullwidth_small_letters);
+  if (!letter) letter = one_of_at(console, offset, fullwidth_capital_letters);
+  if (letter) letter->value += 'a';
+  return letter;
+}
+
+/// The length of `word` (lower-case ASCII) at the read position, spelt in
+/// letters of either case and width, when no Latin letter follows it; else 0.
+std::size_t latin_word_length(Console& console, std::string_view word) {
+  std::size_t length = 0;
+  for (const char expected : word) {
+    const std::optional<Form> letter = latin_letter_at(console, length);
+    if (!letter || letter->value != expected) return 0;
+    length += letter->length;
   }
-  for (std::string_view letter : no_letters) {
-    if (console.starts_with(letter)) return Form{0, letter.size()};
+  return latin_letter_at(console, length) ? 0 : length;
+}
+
+/// The length of the comma at the read position (",", "，" or "、"), or 0.
+std::size_t comma_length(Console& console) {
+  const int byte = console.peek();
+  if (byte == ',') return 1;
+  if (!may_begin_fullwidth(byte)) return 0;
+  const std::optional<Form> comma = one_of_at(console, 0, fullwidth_commas);
+  return comma ? comma->length : 0;
+}
+
+/// Consumes a comma that separates digit groups: one followed by exactly three
+/// digits and no fourth. Any other comma stays, and the result is false.
+bool skip_group_separator(Console& console) {
+  const std::size_t comma = comma_length(console);
+  if (comma == 0) return false;
+  std::size_t offset = comma;
+  for (int digits = 0; digits < 3; ++digits) {
+    const std::optional<Form> digit = digit_at(console, offset);
+    if (!digit) return false;
+    offset += digit->length;
   }
+  if (digit_at(console, offset)) return false;
+  console.skip(comma);
+  return true;
+}
+
+/// Consumes the digits from `digit` on, across group separators, and returns
+/// their value. It stops growing once it is past the largest magnitude allowed,
+/// so that any number of digits is read without overflow.
+std::int64_t read_magnitude(Console& console, std::optional<Form> digit) {
+  constexpr std::int64_t largest_magnitude = std::int64_t{INT32_MAX} + 1;
+  std::int64_t magnitude = 0;
+  while (digit) {
+    if (magnitude <= largest_magnitude) magnitude = magnitude * 10 + digit->value;
+    console.skip(digit->length);
+    digit = digit_at(console);
+    if (!digit && skip_group_separator(console)) digit = digit_at(console);
+  }
+  return magnitude;
+}
+
+/// True when a decimal point or a numeral such as 万 stands at the read
+/// position, so that the digits before it are not the whole number.
+bool decimal_point_or_multiplier_at(Console& console) {
+  const int byte = console.peek();
+  if (byte == '.') return true;
+  if (!may_begin_fullwidth(byte)) return false;
+  return console.starts_with(fullwidth_full_stop) || one_of_at(console, 0, multipliers);
+}
+
+/// Consumes the unit of a number of points at the read position, as far as it
+/// goes: ポイント or a Latin pts, pt or p, then くらい, ぐらい or 程度.
+void skip_points_unit(Console& console) {
+  if (may_begin_fullwidth(console.peek()) && console.starts_with(points_unit)) {
+    console.skip(points_unit.size());
+  } else {
+    for (const std::string_view unit : {"pts", "pt", "p"}) {
+      if (const std::size_t length = latin_word_length(console, unit)) {
+        console.skip(length);
+        break;
+      }
+    }
+  }
+  skip_one_of(console, approximation_words);
+}
+
+/// Consumes the unit that fits the prompt of `kind`, if one follows the number.
+void skip_unit(Console& console, AnswerKind kind) {
+  switch (kind) {
+    case AnswerKind::friend_count:
+      skip_one_of(console, friend_count_units);
+      return;
+    case AnswerKind::points:
+      skip_points_unit(console);
+      return;
+    case AnswerKind::quit:
+      return;
+  }
+}
+
+/// The quit prompt's yes or no at the read position, as 1 or 0: a whole word,
+/// else the first letter of one alone; or nothing.
+std::optional<Form> yes_or_no_at(Console& console) {
+  if (const std::size_t length = latin_word_length(console, "yes")) return Form{1, length};
+  if (const std::size_t length = latin_word_length(console, "no")) return Form{0, length};
+  if (const std::optional<Form> letter = latin_letter_at(console, 0)) {
+    if (letter->value == 'y') return Form{1, letter->length};
+    if (letter->value == 'n') return Form{0, letter->length};
+    return std::nullopt;
+  }
+  if (!may_begin_fullwidth(console.peek())) return std::nullopt;
+  if (console.starts_with(yes_word)) return Form{1, yes_word.size()};
+  if (console.starts_with(no_word)) return Form{0, no_word.size()};
   return std::nullopt;
 }
 
@@ -94,26 +220,21 @@ Answer read_answer(Console& console, AnswerKind kind) {
   }
   if (console.peek() == Console::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
 
-  std::optional<Form> digit = digit_at(console);
-  if (!digit && kind == AnswerKind::yes_no) {
-    if (const std::optional<Form> letter = letter_at(console)) {
-      console.skip(letter->length);
-      return Answer{AnswerStatus::value, sign * letter->value};
+  const std::optional<Form> digit = digit_at(console);
+  if (!digit) {
+    if (kind == AnswerKind::quit) {
+      if (const std::optional<Form> word = yes_or_no_at(console)) {
+        console.skip(word->length);
+        return Answer{AnswerStatus::value, sign * word->value};
+      }
     }
-  }
-  if (!digit) return refuse(console, AnswerStatus::not_a_number);
-
-  // The magnitude stops growing once it is past the largest one allowed, so
-  // that any number of digits is read without overflow.
-  constexpr std::int64_t largest_magnitude = std::int64_t{INT32_MAX} + 1;
-  std::int64_t magnitude = 0;
-  while (digit) {
-    if (magnitude <= largest_magnitude) magnitude = magnitude * 10 + digit->value;
-    console.skip(digit->length);
-    digit = digit_at(console);
+    return refuse(console, AnswerStatus::not_a_number);
   }
 
-  const std::int64_t value = sign * magnitude;
+  const std::int64_t value = sign * read_magnitude(console, digit);
   if (value < INT32_MIN || value > INT32_MAX) return refuse(console, AnswerStatus::out_of_range);
+  // Only the digits before 万 or a decimal point would be a wrong value.
+  if (decimal_point_or_multiplier_at(console)) return refuse(console, AnswerStatus::not_a_number);
+  skip_unit(console, kind);
   return Answer{AnswerStatus::value, static_cast<std::int32_t>(value)};
 }

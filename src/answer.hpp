@@ -1,15 +1,17 @@
 // Reading one answer: a signed decimal number in half-width or full-width
-// digits, or at the quit prompt a Y or N.
+// digits, with digit groups and the unit that fits its prompt, or at the quit
+// prompt a yes or no.
 #pragma once
 
 #include <cstdint>
 
 #include "console.hpp"
 
-/// Which answers a prompt takes besides numbers.
+/// The prompt an answer is read for, which decides what it may hold besides a number.
 enum class AnswerKind {
-  number,  ///< A number only.
-  yes_no,  ///< A number, or a Y (1) or N (0).
+  friend_count,  ///< A number, with 人 or 名 after it or not.
+  points,  ///< A number, with ポイント or pts, pt, p, and くらい, ぐらい or 程度 after it or not.
+  quit,  ///< A number, or Y, N, yes, no, はい (1) or いいえ (0).
 };
 
 /// How a read of one answer ended.
@@ -26,6 +28,7 @@ struct Answer {
   std::int32_t value;
 };
 
-/// Reads the next answer. A refused answer has its input line discarded
-/// through the line end; an accepted one leaves the byte after it unread.
+/// Reads the next answer for the prompt of `kind`. A refused answer has its
+/// input line discarded through the line end; an accepted one leaves the byte
+/// after it, and after its unit, unread.
 Answer read_answer(Console& console, AnswerKind kind);

@@ -38,9 +38,9 @@ int Console::peek_after_refill(std::size_t offset) {
   return static_cast<unsigned char>(input_[input_begin_ + offset]);
 }
 
-bool Console::starts_with(std::string_view bytes) {
+bool Console::starts_with(std::string_view bytes, std::size_t offset) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (peek(i) != static_cast<unsigned char>(bytes[i])) return false;
+    if (peek(offset + i) != static_cast<unsigned char>(bytes[i])) return false;
   }
   return true;
 }

@@ -39,8 +39,8 @@ class Console {
     }
     return peek_after_refill(offset);
   }
-  /// True when the unread input starts with `bytes`.
-  bool starts_with(std::string_view bytes);
+  /// True when the unread input holds `bytes` from `offset` bytes ahead (0 to 255) on.
+  bool starts_with(std::string_view bytes, std::size_t offset = 0);
   /// Consumes `count` unread bytes, which peek() has already seen.
   void skip(std::size_t count);
   /// How many input bytes have been consumed since the start.

@@ -58,15 +58,16 @@ bool converse(Console& console, CalculatorState& state) {
   for (;;) {
     console.write(banner_text);
     console.write(website_text);
-    if (!ask(console, friend_count_prompt, AnswerKind::number, state.friend_count)) return false;
-    if (!ask(console, points_prompt, AnswerKind::number, state.points_per_friend)) return false;
+    if (!ask(console, friend_count_prompt, AnswerKind::friend_count, state.friend_count))
+      return false;
+    if (!ask(console, points_prompt, AnswerKind::points, state.points_per_friend)) return false;
     state.rate_percent = reward_rate_percent(state.friend_count);
     state.monthly_points =
         compute_monthly_points(state.friend_count, state.points_per_friend, state.rate_percent);
     write_result_line(console, state.monthly_points, yen_estimate(state.monthly_points));
     console.write(newsletter_text);
     std::int32_t quit_answer = 0;
-    if (!ask(console, quit_prompt, AnswerKind::yes_no, quit_answer)) return false;
+    if (!ask(console, quit_prompt, AnswerKind::quit, quit_answer)) return false;
     state.monthly_points = quit_answer;
     if (state.monthly_points != 0) return true;
   }

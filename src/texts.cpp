@@ -53,5 +53,20 @@ const std::string_view fullwidth_minus = "－";
 const std::array<std::string_view, 10> fullwidth_digits = {"０", "１", "２", "３", "４",
                                                            "５", "６", "７", "８", "９"};
 
-const std::array<std::string_view, 4> yes_letters = {"Y", "y", "Ｙ", "ｙ"};
-const std::array<std::string_view, 4> no_letters = {"N", "n", "Ｎ", "ｎ"};
+const std::array<std::string_view, 2> fullwidth_commas = {"，", "、"};
+const std::string_view fullwidth_full_stop = "．";
+const std::array<std::string_view, 5> multipliers = {"十", "百", "千", "万", "億"};
+
+const std::array<std::string_view, 2> friend_count_units = {"人", "名"};
+const std::string_view points_unit = "ポイント";
+const std::array<std::string_view, 3> approximation_words = {"くらい", "ぐらい", "程度"};
+
+const std::string_view yes_word = "はい";
+const std::string_view no_word = "いいえ";
+
+const std::array<std::string_view, 26> fullwidth_capital_letters = {
+    "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ", "Ｉ", "Ｊ", "Ｋ", "Ｌ", "Ｍ",
+    "Ｎ", "Ｏ", "Ｐ", "Ｑ", "Ｒ", "Ｓ", "Ｔ", "Ｕ", "Ｖ", "Ｗ", "Ｘ", "Ｙ", "Ｚ"};
+const std::array<std::string_view, 26> fullwidth_small_letters = {
+    "ａ", "ｂ", "ｃ", "ｄ", "ｅ", "ｆ", "ｇ", "ｈ", "ｉ", "ｊ", "ｋ", "ｌ", "ｍ",
+    "ｎ", "ｏ", "ｐ", "ｑ", "ｒ", "ｓ", "ｔ", "ｕ", "ｖ", "ｗ", "ｘ", "ｙ", "ｚ"};

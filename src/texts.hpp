@@ -1,5 +1,5 @@
-// Everything the program writes, and the full-width forms it accepts in
-// answers, as bytes in the console's encoding (CP932 unless built otherwise).
+// Everything the program writes, and the non-ASCII forms it takes in answers,
+// as bytes in the console's encoding (CP932 unless built otherwise).
 #pragma once
 
 #include <array>
@@ -35,7 +35,23 @@ extern const std::string_view fullwidth_plus;
 extern const std::string_view fullwidth_minus;
 /// The full-width digits "０" to "９", indexed by their value.
 extern const std::array<std::string_view, 10> fullwidth_digits;
-/// The letters that answer the quit prompt with 1 ("yes"), half-width and full-width.
-extern const std::array<std::string_view, 4> yes_letters;
-/// The letters that answer the quit prompt with 0 ("no"), half-width and full-width.
-extern const std::array<std::string_view, 4> no_letters;
+/// The full-width comma "，" and the ideographic comma "、", taken like "," between digit groups.
+extern const std::array<std::string_view, 2> fullwidth_commas;
+/// The full-width full stop "．", a decimal point like ".".
+extern const std::string_view fullwidth_full_stop;
+/// The numerals "十" "百" "千" "万" "億", which a number must not be followed by.
+extern const std::array<std::string_view, 5> multipliers;
+/// The units "人" and "名" that a friend count may carry.
+extern const std::array<std::string_view, 2> friend_count_units;
+/// The unit "ポイント" that a number of points may carry.
+extern const std::string_view points_unit;
+/// The words "くらい" "ぐらい" "程度" ("about") that may end a number of points.
+extern const std::array<std::string_view, 3> approximation_words;
+/// "はい", which answers the quit prompt with 1.
+extern const std::string_view yes_word;
+/// "いいえ", which answers the quit prompt with 0.
+extern const std::string_view no_word;
+/// The full-width capital letters "Ａ" to "Ｚ", in alphabetical order.
+extern const std::array<std::string_view, 26> fullwidth_capital_letters;
+/// The full-width small letters "ａ" to "ｚ", in alphabetical order.
+extern const std::array<std::string_view, 26> fullwidth_small_letters;

@@ -58,10 +58,39 @@ TEST(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
   for (std::size_t value = 0; value < 10; ++value) {
     EXPECT_EQ(fullwidth_digits[value], encode(digits[value], charset)) << value;
   }
-  EXPECT_EQ(yes_letters[2], encode("Ｙ", charset));
-  EXPECT_EQ(yes_letters[3], encode("ｙ", charset));
-  EXPECT_EQ(no_letters[2], encode("Ｎ", charset));
-  EXPECT_EQ(no_letters[3], encode("ｎ", charset));
+  EXPECT_EQ(fullwidth_commas[0], encode("，", charset));
+  EXPECT_EQ(fullwidth_commas[1], encode("、", charset));
+  EXPECT_EQ(fullwidth_full_stop, encode("．", charset));
+  const char* numerals[] = {"十", "百", "千", "万", "億"};
+  for (std::size_t index = 0; index < 5; ++index) {
+    EXPECT_EQ(multipliers[index], encode(numerals[index], charset)) << index;
+  }
+  EXPECT_EQ(friend_count_units[0], encode("人", charset));
+  EXPECT_EQ(friend_count_units[1], encode("名", charset));
+  EXPECT_EQ(points_unit, encode("ポイント", charset));
+  EXPECT_EQ(approximation_words[0], encode("くらい", charset));
+  EXPECT_EQ(approximation_words[1], encode("ぐらい", charset));
+  EXPECT_EQ(approximation_words[2], encode("程度", charset));
+  EXPECT_EQ(yes_word, encode("はい", charset));
+  EXPECT_EQ(no_word, encode("いいえ", charset));
+}
+
+TEST(TextsTest, FullWidthLettersAreTheAlphabetInOrder) {
+  const char* charset = PORONEKO_CONSOLE_ENCODING;
+  const std::string capitals =
+      encode("ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ", charset);
+  const std::string smalls =
+      encode("ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ", charset);
+  std::string joined_capitals;
+  std::string joined_smalls;
+  for (std::size_t index = 0; index < 26; ++index) {
+    EXPECT_EQ(decode(fullwidth_capital_letters[index], charset).size(), 3) << index;
+    EXPECT_EQ(decode(fullwidth_small_letters[index], charset).size(), 3) << index;
+    joined_capitals += fullwidth_capital_letters[index];
+    joined_smalls += fullwidth_small_letters[index];
+  }
+  EXPECT_EQ(joined_capitals, capitals);
+  EXPECT_EQ(joined_smalls, smalls);
 }
 
 TEST(TextsTest, KnownBytesOfTheFullWidthForms) {
@@ -72,6 +101,10 @@ TEST(TextsTest, KnownBytesOfTheFullWidthForms) {
   EXPECT_EQ(fullwidth_minus, cp932 ? "\x81\x7C" : "\xEF\xBC\x8D");
   EXPECT_EQ(fullwidth_digits[0], cp932 ? "\x82\x4F" : "\xEF\xBC\x90");
   EXPECT_EQ(fullwidth_digits[9], cp932 ? "\x82\x58" : "\xEF\xBC\x99");
+  EXPECT_EQ(fullwidth_commas[1], cp932 ? "\x81\x41" : "\xE3\x80\x81");
+  EXPECT_EQ(multipliers[3], cp932 ? "\x96\x9C" : "\xE4\xB8\x87");
+  EXPECT_EQ(fullwidth_capital_letters[0], cp932 ? "\x82\x60" : "\xEF\xBC\xA1");
+  EXPECT_EQ(fullwidth_small_letters[25], cp932 ? "\x82\x9A" : "\xEF\xBD\x9A");
 }
 
 }  // namespace
