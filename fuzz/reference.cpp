@@ -107,9 +107,11 @@ std::vector<std::string> spellings(std::string_view word) {
   return all;
 }
 
-/// The length of `word` spelt at `at`, or 0; with `alone`, only when no Latin letter follows.
-std::size_t spelt_at(std::string_view input, std::size_t at, std::string_view word, bool alone) {
-  for (const std::string& spelling : spellings(word)) {
+/// The length of the first of the `written` forms at `at`, or 0; with `alone`, only
+/// when no Latin letter follows it.
+std::size_t spelt_at(std::string_view input, std::size_t at,
+                     const std::vector<std::string>& written, bool alone) {
+  for (const std::string& spelling : written) {
     if (at_form(input, at, spelling) && !(alone && latin_letter_at(input, at + spelling.size()))) {
       return spelling.size();
     }
@@ -119,10 +121,13 @@ std::size_t spelt_at(std::string_view input, std::size_t at, std::string_view wo
 
 /// The quit prompt's word or letter at `at`, as its value and length.
 std::optional<std::pair<int, std::size_t>> yes_or_no(std::string_view input, std::size_t at) {
-  const std::pair<std::string_view, int> words[] = {{"yes", 1}, {"no", 0}, {"y", 1}, {"n", 0}};
-  for (const auto& [word, value] : words) {
-    const std::size_t length = spelt_at(input, at, word, word.size() > 1);
-    if (length != 0) return std::pair{value, length};
+  // Whole words only alone, then their first letters whatever follows.
+  static const std::vector<std::string> words[] = {spellings("yes"), spellings("no"),
+                                                   spellings("y"), spellings("n")};
+  const int values[] = {1, 0, 1, 0};
+  for (std::size_t index = 0; index < 4; ++index) {
+    const std::size_t length = spelt_at(input, at, words[index], index < 2);
+    if (length != 0) return std::pair{values[index], length};
   }
   if (at_form(input, at, yes_word)) return std::pair{1, yes_word.size()};
   if (at_form(input, at, no_word)) return std::pair{0, no_word.size()};
@@ -137,7 +142,9 @@ std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) 
   if (at_form(input, at, points_unit)) {
     at += points_unit.size();
   } else {
-    for (const std::string_view unit : {"pts", "pt", "p"}) {
+    static const std::vector<std::string> units[] = {spellings("pts"), spellings("pt"),
+                                                     spellings("p")};
+    for (const std::vector<std::string>& unit : units) {
       const std::size_t length = spelt_at(input, at, unit, true);
       if (length != 0) {
         at += length;
