@@ -233,8 +233,12 @@ Answer read_answer(Console& console, AnswerKind kind) {
 
   const std::int64_t value = sign * read_magnitude(console, digit);
   if (value < INT32_MIN || value > INT32_MAX) return refuse(console, AnswerStatus::out_of_range);
-  // Only the digits before 万 or a decimal point would be a wrong value.
-  if (decimal_point_or_multiplier_at(console)) return refuse(console, AnswerStatus::not_a_number);
-  skip_unit(console, kind);
+  // White space or the end after a number, as usual, begins nothing more.
+  const int after = console.peek();
+  if (after != Console::end_of_input && !is_ascii_space(after)) {
+    // Only the digits before 万 or a decimal point would be a wrong value.
+    if (decimal_point_or_multiplier_at(console)) return refuse(console, AnswerStatus::not_a_number);
+    skip_unit(console, kind);
+  }
   return Answer{AnswerStatus::value, static_cast<std::int32_t>(value)};
 }
