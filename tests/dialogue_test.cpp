@@ -19,9 +19,14 @@ std::string converse(const std::string& input, std::size_t chunk, bool unbuffere
 }
 
 TEST(DialogueTest, AnswersAtOnceOrByteByByteGiveTheSameScreen) {
-  const std::string inputs[] = {"3\n500\n1\n", "3 500 0\n12 34 2\n",
-                                encode("　１２\t＋３４ ｎ 5x\n6 Y", PORONEKO_CONSOLE_ENCODING),
-                                "abc\n99999999999\n1 1 1", "0 0 0\n"};
+  const std::string inputs[] = {
+      "3\n500\n1\n",
+      "3 500 0\n12 34 2\n",
+      encode("　１２\t＋３４ ｎ 5x\n6 Y", PORONEKO_CONSOLE_ENCODING),
+      encode("3人 1,000ポイントくらい ｎｏ 2.5\n１２、０００ 5万\n5pt Ｙｅｓ",
+             PORONEKO_CONSOLE_ENCODING),
+      "abc\n99999999999\n1 1 1",
+      "0 0 0\n"};
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
     const std::string whole = converse(input, SIZE_MAX);
