@@ -1,0 +1,84 @@
+# Installation and packages of the native builds.
+#
+# Linux and macOS install both editions in bin/, the manual pages in
+# share/man/ (English, and Japanese under ja/) and the README and licence in
+# share/doc/poroneko-points/. Windows installs, flat, the .exe, the README,
+# the licence with CR LF line ends and the Japanese read-me in CP932.
+#
+# `cpack` (the package-linux and package-windows workflows) then writes to
+# build/packages/ a .deb and a .tar.gz on Linux, a .zip for Windows, and
+# SHA256SUMS over everything there: cmake/MakePackages.cmake builds them,
+# reproducibly, from the installed files.
+if(NOT PORONEKO_EDITIONS)
+  return()  # a web build installs and packages nothing
+endif()
+
+include(GNUInstallDirs)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  install(TARGETS poroneko-points RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  configure_file(LICENSE "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt"
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt" DESTINATION .)
+
+  # The read-me stands in the source as UTF-8; Windows users get it in the
+  # console's encoding, CP932, with CR LF line ends.
+  set(readme_source "${PROJECT_SOURCE_DIR}/packaging/はじめにお読みください.txt.in")
+  set(readme_utf8 "${PROJECT_BINARY_DIR}/packaging/readme-ja.utf8.txt")
+  set(readme_cp932 "${PROJECT_BINARY_DIR}/packaging/readme-ja.txt")
+  configure_file("${readme_source}" "${readme_utf8}" @ONLY NEWLINE_STYLE CRLF)
+  find_program(PORONEKO_ICONV iconv REQUIRED)
+  add_custom_command(
+    OUTPUT "${readme_cp932}"
+    COMMAND "${PORONEKO_ICONV}" -f UTF-8 -t CP932 -o "${readme_cp932}" "${readme_utf8}"
+    DEPENDS "${readme_utf8}"
+    COMMENT "Encoding the Japanese read-me as CP932")
+  add_custom_target(poroneko_readme ALL DEPENDS "${readme_cp932}")
+  install(FILES "${readme_cp932}" DESTINATION . RENAME "はじめにお読みください.txt")
+else()
+  install(TARGETS ${PORONEKO_PROGRAMS} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+  # The manual pages, English and Japanese: one page for both editions, and
+  # the name of the UTF-8 edition a link to it. The web address goes in as
+  # roff text: "-" as the minus-free "\-", and "\%" before it, which keeps
+  # groff from hyphenating it and a leading "." or "'" from being a request.
+  string(REPLACE "." "-" PORONEKO_MAN_DATE "${PROJECT_VERSION}")
+  string(REPLACE "-" "\\-" url_roff "${PORONEKO_WEBSITE_URL}")
+  set(PORONEKO_MAN_WEBSITE_URL "\\%${url_roff}")
+  foreach(language_dir "" "ja/")
+    set(page_dir "${PROJECT_BINARY_DIR}/man/${language_dir}man1")
+    configure_file("${PROJECT_SOURCE_DIR}/man/${language_dir}poroneko-points.1.in"
+      "${page_dir}/poroneko-points.1" @ONLY)
+    file(CREATE_LINK poroneko-points.1 "${page_dir}/poroneko-points-utf8.1" SYMBOLIC)
+    install(FILES "${page_dir}/poroneko-points.1" "${page_dir}/poroneko-points-utf8.1"
+      DESTINATION "${CMAKE_INSTALL_MANDIR}/${language_dir}man1")
+  endforeach()
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  return()  # no packages for macOS
+endif()
+
+# CPack stages the installed files; the External generator then hands them
+# to MakePackages.cmake, which writes the packages itself: CPack's own DEB,
+# TGZ and ZIP generators take time stamps, owners and modes from the build
+# machine, and their .deb lacks what Debian asks of one.
+set(CPACK_PACKAGE_NAME "poroneko-points")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "poroneko-points developers <poroneko-points@hibarinomori.example>")
+set(CPACK_GENERATOR "External")
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/MakePackages.cmake")
+# The .exe comes stripped from the linker (strip would give it a time stamp).
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(CPACK_STRIP_FILES ON)
+endif()
+# CPack's own files stay in the build tree; the packages go to build/packages/.
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/cpack")
+set(CPACK_PORONEKO_OUTPUT_DIR "${PROJECT_SOURCE_DIR}/build/packages")
+set(CPACK_PORONEKO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_PORONEKO_SYSTEM "${CMAKE_SYSTEM_NAME}")
+set(CPACK_PORONEKO_PROGRAMS "${PORONEKO_PROGRAMS}")
+include(CPack)
