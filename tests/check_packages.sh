@@ -109,13 +109,14 @@ drwxr-xr-x share/doc/poroneko-points/
 drwxr-xr-x share/man/
 drwxr-xr-x share/man/ja/
 drwxr-xr-x share/man/ja/man1/
--rw-r--r-- share/man/ja/man1/poroneko-points.1
 lrwxrwxrwx share/man/ja/man1/poroneko-points-utf8.1 -> poroneko-points.1
+-rw-r--r-- share/man/ja/man1/poroneko-points.1
 drwxr-xr-x share/man/man1/
--rw-r--r-- share/man/man1/poroneko-points.1
 lrwxrwxrwx share/man/man1/poroneko-points-utf8.1 -> poroneko-points.1
+-rw-r--r-- share/man/man1/poroneko-points.1
 END
 )"
+# dpkg-deb stores the symbolic links last.
 check_listing "$(basename "$deb")" "$(dpkg-deb --fsys-tarfile "$deb" | listing)" "$(expect ./ <<END
 drwxr-xr-x
 drwxr-xr-x usr/
@@ -132,9 +133,9 @@ drwxr-xr-x usr/share/man/
 drwxr-xr-x usr/share/man/ja/
 drwxr-xr-x usr/share/man/ja/man1/
 -rw-r--r-- usr/share/man/ja/man1/poroneko-points.1.gz
-lrwxrwxrwx usr/share/man/ja/man1/poroneko-points-utf8.1.gz -> poroneko-points.1.gz
 drwxr-xr-x usr/share/man/man1/
 -rw-r--r-- usr/share/man/man1/poroneko-points.1.gz
+lrwxrwxrwx usr/share/man/ja/man1/poroneko-points-utf8.1.gz -> poroneko-points.1.gz
 lrwxrwxrwx usr/share/man/man1/poroneko-points-utf8.1.gz -> poroneko-points.1.gz
 END
 )"
@@ -276,7 +277,8 @@ only_crlf() {  # FILE: every line ends in CR LF, the last one too
   lines=$(tr -cd '\n' < "$1" | wc -c)
   crs=$(tr -cd '\r' < "$1" | wc -c)
   crlfs=$(grep -c $'\r$' "$1" || true)
-  ((lines > 0 && lines == crs && crs == crlfs)) && [[ $(tail -c 1 "$1") == $'\n' ]]
+  ((lines > 0 && lines == crs && crs == crlfs)) &&
+    [[ $(tail -c 2 "$1" | od -An -tx1 | tr -d ' ') == 0d0a ]]
 }
 readme=$windows/はじめにお読みください.txt
 for text in "$windows/LICENSE.txt" "$readme"; do
