@@ -34,7 +34,8 @@ function(source_date_epoch out)
   set(epoch "$ENV{SOURCE_DATE_EPOCH}")
   if(epoch STREQUAL "")
     find_program(git_program git)
-    if(git_program)
+    # Only the source tree's own repository counts, not one it was unpacked in.
+    if(git_program AND EXISTS "${source_dir}/.git")
       execute_process(COMMAND "${git_program}" -C "${source_dir}" log -1 --format=%ct
         OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE status ERROR_QUIET)

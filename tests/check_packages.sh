@@ -28,6 +28,10 @@ die() {
   exit 1
 }
 
+((EUID == 0)) || die "run this as root: it installs the .deb with dpkg"
+for tool in git cmake bsdtar dpkg-deb lintian hardening-check man iconv x86_64-w64-mingw32-objdump; do
+  command -v "$tool" > /dev/null || die "$tool is not installed (see the README's prerequisites)"
+done
 if [[ -n $(git -C "$repo" status --porcelain --untracked-files=no) ]]; then
   echo "note: uncommitted changes are not checked; the clones hold the last commit" >&2
 fi
@@ -313,6 +317,25 @@ if command -v wine > /dev/null; then
 else
   echo "skipped: the .exe under Wine (wine is not installed)"
 fi
+
+# Where the time stamps come from: SOURCE_DATE_EPOCH where it is set, the
+# version's date in a tree without Git. (Both runs overwrite the first
+# build's packages, so they come last.)
+check_stamp() {  # WHAT EXPECTED-TIME
+  local times
+  times=$(gzip -dc "$tarball" | tar --full-time -tvf - | awk '{ print $4, $5 }' | sort -u)
+  if [[ $times == "$2" ]]; then
+    pass "the packages' time stamps come from $1"
+  else
+    fail "the packages' time stamps are [$times], not $2 from $1"
+  fi
+}
+(cd "$first" && SOURCE_DATE_EPOCH=1234567890 cpack --preset linux > /dev/null)
+check_stamp SOURCE_DATE_EPOCH "2009-02-13 23:31:30"
+mv "$first/.git" "$first/.git-away"
+(cd "$first" && cpack --preset linux > /dev/null)
+mv "$first/.git-away" "$first/.git"
+check_stamp "the version without Git" "2007-12-21 00:00:00"
 
 if ((failures)); then
   echo "$failures package checks failed" >&2
