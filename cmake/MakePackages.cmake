@@ -161,8 +161,7 @@ function(debian_licence_text out)
   set(${out} " ${licence}" PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to the Depends field of PROGRAMS, worked out by dpkg-shlibdeps,
-# as a line of the control file; empty for programs linked statically.
+# Sets OUT to the Depends field of PROGRAMS, worked out by dpkg-shlibdeps.
 function(debian_depends programs out)
   find_program(shlibdeps_program dpkg-shlibdeps)
   if(NOT shlibdeps_program)
@@ -175,15 +174,10 @@ function(debian_depends programs out)
   execute_process(COMMAND "${shlibdeps_program}" -O ${programs}
     WORKING_DIRECTORY "${tree}"
     OUTPUT_VARIABLE substvars ERROR_VARIABLE errors RESULT_VARIABLE status)
-  if(status EQUAL 0 AND substvars MATCHES "shlibs:Depends=([^\n]+)")
-    set(${out} "Depends: ${CMAKE_MATCH_1}\n" PARENT_SCOPE)
-    return()
+  if(NOT status EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
+    message(FATAL_ERROR "dpkg-shlibdeps found no libraries for ${programs}: ${errors}")
   endif()
-  execute_process(COMMAND file -b ${programs} OUTPUT_VARIABLE kinds)
-  if(NOT kinds MATCHES "statically linked")
-    message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")
-  endif()
-  set(${out} "" PARENT_SCOPE)
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # Sets OUT to the Installed-Size field of TREE: its files in KiB, each
