@@ -215,9 +215,12 @@ function(normalise_tree tree epoch)
   run_or_fail("set the time stamps" touch -h -d "@${epoch}" "${tree}" ${entries})
 endfunction()
 
-# Writes DEB, the Debian package: the staged programs in /usr/bin, the manual
-# pages compressed, and the copyright file and changelog Debian asks for.
-function(make_deb deb epoch)
+# Writes to DIR the Debian package: the staged programs in /usr/bin, the
+# manual pages compressed, and the copyright file and changelog Debian asks for.
+function(make_deb dir epoch)
+  execute_process(COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE PORONEKO_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(deb "${dir}/${CPACK_PACKAGE_NAME}_${version}_${PORONEKO_ARCHITECTURE}.deb")
   set(root "${work}/deb")
   set(doc "${root}/usr/share/doc/${CPACK_PACKAGE_NAME}")
   file(MAKE_DIRECTORY "${root}/DEBIAN" "${root}/usr/bin" "${doc}")
@@ -251,8 +254,6 @@ function(make_deb deb epoch)
     endif()
   endforeach()
 
-  execute_process(COMMAND dpkg --print-architecture
-    OUTPUT_VARIABLE PORONEKO_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
   debian_depends("${programs}" PORONEKO_DEPENDS)
   installed_size("${root}/usr" PORONEKO_INSTALLED_SIZE)
   configure_file("${source_dir}/packaging/debian/control.in" "${root}/DEBIAN/control" @ONLY)
@@ -289,12 +290,12 @@ function(write_checksums dir)
 endfunction()
 
 source_date_epoch(epoch)
+string(TOLOWER "${CPACK_PORONEKO_SYSTEM}-${CPACK_PORONEKO_PROCESSOR}" platform)
 if(CPACK_PORONEKO_SYSTEM STREQUAL "Windows")
-  make_archive("${staged}"
-    "${output_dir}/${CPACK_PACKAGE_NAME}-${version}-windows-x86_64.zip" "${epoch}")
+  make_archive("${staged}" "${output_dir}/${CPACK_PACKAGE_NAME}-${version}-${platform}.zip" "${epoch}")
 else()
-  make_deb("${output_dir}/${CPACK_PACKAGE_NAME}_${version}_amd64.deb" "${epoch}")
+  make_deb("${output_dir}" "${epoch}")
   make_archive("${staged}"
-    "${output_dir}/${CPACK_PACKAGE_NAME}-${version}-linux-x86_64.tar.gz" "${epoch}")
+    "${output_dir}/${CPACK_PACKAGE_NAME}-${version}-${platform}.tar.gz" "${epoch}")
 endif()
 write_checksums("${output_dir}")

@@ -42,8 +42,9 @@ else()
 
   # The manual pages, English and Japanese: one page for both editions, and
   # the name of the UTF-8 edition a link to it. The web address goes in as
-  # roff text: "-" as the minus-free "\-", and "\%" before it, which keeps
-  # groff from hyphenating it and a leading "." or "'" from being a request.
+  # roff text: each "-" as "\-", which groff writes as the ASCII minus, not
+  # a hyphen, and "\%" before it, which keeps groff from hyphenating it and
+  # a leading "." or "'" from being read as a request.
   string(REPLACE "." "-" PORONEKO_MAN_DATE "${PROJECT_VERSION}")
   string(REPLACE "-" "\\-" url_roff "${PORONEKO_WEBSITE_URL}")
   set(PORONEKO_MAN_WEBSITE_URL "\\%${url_roff}")
@@ -80,5 +81,6 @@ set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/cpack")
 set(CPACK_PORONEKO_OUTPUT_DIR "${PROJECT_SOURCE_DIR}/build/packages")
 set(CPACK_PORONEKO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PORONEKO_SYSTEM "${CMAKE_SYSTEM_NAME}")
+set(CPACK_PORONEKO_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_PORONEKO_PROGRAMS "${PORONEKO_PROGRAMS}")
 include(CPack)
