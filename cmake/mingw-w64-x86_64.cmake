@@ -8,6 +8,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Stripped by the linker: strip would write the time of day into the header
-# that the linker leaves without one (--no-insert-timestamp).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-s")
