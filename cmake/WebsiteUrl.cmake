@@ -1,5 +1,12 @@
-# Refuses a web address that is not an absolute http(s) address of printable
-# ASCII ending in "/": it is written into the program's screen as it stands.
+# The publisher's web address, a build setting written into the program's
+# screen, and later into any other file made from it, exactly as given.
+
+# The characters a URI may hold unescaped (RFC 3986), as a regular expression
+# class; "%" is left out, since an escape would be shown as it stands.
+set(PORONEKO_URL_CHARACTERS "]A-Za-z0-9._~:/?#[@!$&'()*+,;=-")
+
+# Refuses a web address that is not an absolute http(s) address ending in "/"
+# and made of those characters only.
 function(poroneko_check_website_url url)
   set(problem "")
   if(NOT url MATCHES "^https?://[^/]")
@@ -8,16 +15,19 @@ function(poroneko_check_website_url url)
     set(problem "it must end in /")
   elseif(NOT url MATCHES "^[!-~]+$")
     set(problem "it must be printable ASCII without spaces")
-  else()
-    foreach(forbidden "%" "\\" "\"")
-      string(FIND "${url}" "${forbidden}" at)
-      if(NOT at EQUAL -1)
-        set(problem "it must not hold the character ${forbidden}")
-      endif()
-    endforeach()
+  elseif(url MATCHES "([^${PORONEKO_URL_CHARACTERS}])")
+    set(problem "it must not hold the character ${CMAKE_MATCH_1}; only letters, digits "
+      "and the characters -._~:/?#[]@!$&'()*+,;= may stand in it")
   endif()
   if(problem)
     message(FATAL_ERROR
       "PORONEKO_WEBSITE_URL is \"${url}\", which cannot be used: ${problem}.")
   endif()
+endfunction()
+
+# Sets `variable` to `url` as the body of a C++ string literal: each "?" as
+# "\?", so that no trigraph can arise. A checked address needs nothing more.
+function(poroneko_cxx_string_body variable url)
+  string(REPLACE "?" "\\?" body "${url}")
+  set(${variable} "${body}" PARENT_SCOPE)
 endfunction()

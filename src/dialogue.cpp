@@ -9,11 +9,13 @@
 
 namespace {
 
-/// Writes `prompt` and reads answers into `field` until one is taken; false at end of input.
+/// Writes `prompt` and reads answers into `field` until one is taken; false at
+/// end of input or once the reader of the output is gone.
 bool ask(Console& console, std::string_view prompt, AnswerKind kind, std::int32_t& field) {
   console.write(prompt);
   for (;;) {
     const Answer answer = read_answer(console, kind);
+    if (console.reader_gone()) return false;
     switch (answer.status) {
       case AnswerStatus::value:
         field = answer.value;
@@ -53,7 +55,7 @@ void write_result_line(Console& console, std::int64_t monthly_points, std::int64
 }
 
 /// One calculation cycle after another; returns at a quit answer other than 0
-/// (true) or when input ends (false).
+/// (true) or when input ends or the reader goes (false).
 bool converse(Console& console, CalculatorState& state) {
   for (;;) {
     console.write(banner_text);
@@ -77,7 +79,7 @@ bool converse(Console& console, CalculatorState& state) {
 
 int run_dialogue(Console& console) {
   CalculatorState state;
-  if (!converse(console, state)) console.write(end_of_input_text);
+  if (!converse(console, state) && !console.reader_gone()) console.write(end_of_input_text);
   console.flush();
   return 0;
 }

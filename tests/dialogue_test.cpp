@@ -53,7 +53,10 @@ class PromptingChannel final : public Channel {
     line.copy(buffer, size);
     return line.size();
   }
-  void write(std::string_view bytes) override { output_.append(bytes); }
+  bool write(std::string_view bytes) override {
+    output_.append(bytes);
+    return true;
+  }
 
   std::size_t answered() const { return answered_; }
 
@@ -79,6 +82,34 @@ TEST(DialogueTest, TypedAheadAnswersCostOneWrite) {
   EXPECT_EQ(calls[1], "read 24");
   EXPECT_EQ(calls[2], "write " + std::to_string(channel.output().size() - banner_text.size() -
                                                 website_text.size() - friend_count_prompt.size()));
+}
+
+TEST(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
+  std::string input;
+  for (int i = 0; i < 10000; ++i) input += "3 500 0\n";
+  const std::string screen = converse(input.substr(0, 24 * 8), SIZE_MAX);
+  for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
+    for (const bool unbuffered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", unbuffered " << unbuffered);
+      MemoryChannel channel(input, chunk);
+      const std::size_t taken = screen.size() / 2;
+      channel.lose_reader_after(taken);
+      Console console(channel, unbuffered);
+      EXPECT_EQ(run_dialogue(console), 0);
+      EXPECT_TRUE(console.reader_gone());
+      EXPECT_EQ(channel.output(), screen.substr(0, taken));
+      // Nothing is read or written after the write that found the reader gone.
+      std::size_t written = 0;
+      std::size_t calls = 0;
+      for (const std::string& call : channel.calls()) {
+        ++calls;
+        if (call.rfind("write ", 0) == 0) written += std::stoul(call.substr(6));
+        if (written > taken) break;
+      }
+      EXPECT_EQ(calls, channel.calls().size());
+      EXPECT_FALSE(channel.unread().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -38,6 +38,74 @@ TEST(StreamsTest, BrokenPipeEndsTheProgramByItsSignal) {
   EXPECT_EQ(result.err, "");
 }
 
+/// `cycles` cycles of answers, each going on to the next, and a last one that quits.
+std::string answers(int cycles) {
+  std::string input;
+  for (int i = 1; i < cycles; ++i) input += "3 500 0\n";
+  return input + "3 500 1\n";
+}
+
+/// Runs the program on `input` with `options`, expecting what an ordinary run
+/// of the same input gives: the same screen, status 0, nothing on standard error.
+RunResult expect_ordinary_run(const std::string& input, const RunOptions& options) {
+  const RunResult ordinary = run_with(input, {});
+  EXPECT_EQ(ordinary.exit_status, 0);
+  const RunResult result = run_with(input, options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == ordinary.out)
+      << result.out.size() << " bytes, expected " << ordinary.out.size();
+  return result;
+}
+
+/// Expects that a run used much less processor time than it lasted: it waited, not spun.
+void expect_mostly_waited(const RunResult& result) {
+  EXPECT_LT(result.cpu_seconds, result.elapsed_seconds / 4)
+      << "processor time, in a run of " << result.elapsed_seconds << " s";
+}
+
+TEST(StreamsTest, NonBlockingOutputReadSlowlyLosesNothing) {
+  RunOptions options;
+  options.nonblocking_output = true;
+  options.output_read_size = 16 * 1024;
+  options.output_read_pause_ms = 2;
+  expect_mostly_waited(expect_ordinary_run(answers(5000), options));
+}
+
+TEST(StreamsTest, NonBlockingInputWaitsForLateAnswers) {
+  RunOptions options;
+  options.nonblocking_input = true;
+  options.input_delay_ms = 500;
+  expect_mostly_waited(expect_ordinary_run(answers(2), options));
+}
+
+TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
+  // Answers without end, SIGPIPE ignored: only the failed write can end the run.
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += "3 500 0\n";
+  RunOptions options;
+  options.sigpipe_ignored = true;
+  options.output_limit = 100;
+  options.keep_input_open = true;
+  options.timeout_seconds = 30;
+  const RunResult result = run_process(
+      program_command(), [&]() -> std::string_view { return block; }, options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(StreamsTest, TheDialogueRunsOnASmallStack) {
+#ifdef PORONEKO_SANITIZED
+  GTEST_SKIP() << "a sanitizer's run-time needs more stack than the program";
+#endif
+  RunOptions options;
+  options.stack_limit = 64 * 1024;
+  expect_ordinary_run(answers(3), options);
+}
+
 TEST(StreamsTest, UnreadableInputCountsAsEndOfInput) {
   const std::string expected =
       screen_bytes(std::string(opening_screen) + friend_prompt_screen + "\n");

@@ -11,7 +11,9 @@ std::size_t MemoryChannel::read(char* buffer, std::size_t size) {
   return served;
 }
 
-void MemoryChannel::write(std::string_view bytes) {
-  output_.append(bytes);
+bool MemoryChannel::write(std::string_view bytes) {
   calls_.push_back("write " + std::to_string(bytes.size()));
+  const std::size_t room = reader_capacity_ - std::min(reader_capacity_, output_.size());
+  output_.append(bytes.substr(0, room));
+  return bytes.size() <= room;
 }

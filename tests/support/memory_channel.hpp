@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@ class MemoryChannel final : public Channel {
       : input_(std::move(input)), chunk_(chunk) {}
 
   std::size_t read(char* buffer, std::size_t size) override;
-  void write(std::string_view bytes) override;
+  bool write(std::string_view bytes) override;
+
+  /// From now on the reader goes away once it has taken `bytes` bytes of output
+  /// in all: the write that reaches past them delivers only that much and fails.
+  void lose_reader_after(std::size_t bytes) { reader_capacity_ = bytes; }
 
   /// Everything written so far.
   const std::string& output() const { return output_; }
@@ -27,6 +32,7 @@ class MemoryChannel final : public Channel {
   std::string input_;
   std::size_t chunk_;
   std::size_t position_ = 0;
+  std::size_t reader_capacity_ = SIZE_MAX;
   std::string output_;
   std::vector<std::string> calls_;
 };

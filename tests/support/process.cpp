@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -31,11 +32,15 @@ void place(int fd, int target) {
   place(in, STDIN_FILENO);
   place(out, STDOUT_FILENO);
   place(err, STDERR_FILENO);
-  // The test ignores SIGPIPE; the program must start with the default.
-  signal(SIGPIPE, SIG_DFL);
+  // The test ignores SIGPIPE; the program starts with the default unless asked.
+  signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
   if (options.address_space_limit > 0) {
     const rlimit limit{options.address_space_limit, options.address_space_limit};
     setrlimit(RLIMIT_AS, &limit);
+  }
+  if (options.stack_limit > 0) {
+    const rlimit limit{options.stack_limit, options.stack_limit};
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
   }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -79,12 +84,24 @@ void close_if_open(int& fd) {
   fd = -1;
 }
 
+void make_nonblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  check(flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0, "fcntl");
+}
+
+double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
                       const RunOptions& options) {
   auto [child_in, to_child] = open_input(options.input);
   auto [child_out, from_child] = open_output(options.output);
+  if (options.nonblocking_input && child_in >= 0) make_nonblocking(child_in);
+  if (options.nonblocking_output && child_out >= 0) make_nonblocking(child_out);
+  const auto start = std::chrono::steady_clock::now();
   int err[2];
   check(pipe2(err, O_CLOEXEC) == 0, "pipe");
   const pid_t child = fork();
@@ -101,8 +118,8 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   bool input_done = pending.empty();
   if (input_done && !options.keep_input_open) close_if_open(to_child);
 
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  const auto deadline = start + std::chrono::seconds(options.timeout_seconds);
+  const auto input_time = start + std::chrono::milliseconds(options.input_delay_ms);
   pollfd fds[3] = {{from_child, POLLIN, 0}, {err[0], POLLIN, 0}, {-1, POLLOUT, 0}};
   std::string* sinks[] = {&result.out, &result.err};
   int status = 0;
@@ -115,7 +132,8 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
       result.timed_out = true;
       kill(child, SIGKILL);
     }
-    fds[2].fd = input_done ? -1 : to_child;
+    const bool input_held = std::chrono::steady_clock::now() < input_time;
+    fds[2].fd = input_done || input_held ? -1 : to_child;
     if (poll(fds, 3, 20) < 0 && errno != EINTR) break;
     exited = wait4(child, &status, WNOHANG, &usage) == child;
     if (exited) {
@@ -128,9 +146,14 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
     for (int i = 0; i < 2; ++i) {
       while (fds[i].fd >= 0 && fds[i].revents != 0) {
         char buffer[65536];
-        const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+        const bool slow = i == 0 && options.output_read_size > 0 && !exited;
+        const std::size_t size =
+            slow ? std::min(options.output_read_size, sizeof buffer) : sizeof buffer;
+        const ssize_t got = read(fds[i].fd, buffer, size);
         if (got > 0) {
           sinks[i]->append(buffer, static_cast<std::size_t>(got));
+          if (i == 0 && result.out.size() >= options.output_limit) close_if_open(fds[i].fd);
+          if (slow) usleep(static_cast<useconds_t>(options.output_read_pause_ms) * 1000);
           if (!exited) break;
         } else {
           if (got == 0 || errno != EAGAIN) close_if_open(fds[i].fd);
@@ -154,6 +177,9 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.max_resident_kib = usage.ru_maxrss;
+  result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  result.elapsed_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
 }
 

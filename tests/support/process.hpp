@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,21 @@ struct RunOptions {
   int timeout_seconds = 60;
   /// A cap on the program's address space in bytes, or 0 for none.
   std::size_t address_space_limit = 0;
+  /// A cap on the program's stack in bytes, or 0 for none.
+  std::size_t stack_limit = 0;
+  /// Start the program with SIGPIPE ignored, as some parents leave it.
+  bool sigpipe_ignored = false;
+  /// Put the program's end of the input or output pipe in non-blocking mode.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  /// Hold the input back this long after the start.
+  int input_delay_ms = 0;
+  /// Read the output slowly: at most this many bytes at a time (0: as they come)...
+  std::size_t output_read_size = 0;
+  /// ...with this long a pause after each read.
+  int output_read_pause_ms = 0;
+  /// Close the reading end of the output pipe once this many bytes have come.
+  std::size_t output_limit = SIZE_MAX;
 };
 
 /// What a finished run left behind.
@@ -47,6 +63,10 @@ struct RunResult {
   bool timed_out = false;
   /// The peak resident memory of the process, in KiB.
   long max_resident_kib = 0;
+  /// The processor time the process used, user and system, in seconds.
+  double cpu_seconds = 0;
+  /// The time from start to exit, in seconds.
+  double elapsed_seconds = 0;
 };
 
 /// Hands out the input piece by piece; an empty piece ends it.

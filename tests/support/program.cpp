@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "encoding.hpp"
+#include "website.hpp"
 
 ProgramUnderTest program_under_test;
 
