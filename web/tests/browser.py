@@ -1,0 +1,85 @@
+"""Headless Chromium for the page's tests and measurements, with no network.
+
+Everything the page needs is checked before it is used: a missing browser,
+driver, Selenium or font raises Missing, with the reason.
+"""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+JAPANESE_FONT = "IPAGothic"
+
+# Flags that keep Chromium off the network and away from any earlier profile.
+CLOSED_NETWORK_FLAGS = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-default-apps",
+    "--disable-extensions",
+    "--no-default-browser-check",
+    "--hide-scrollbars",
+    "--force-device-scale-factor=1",
+]
+
+
+class Missing(Exception):
+    """Something the browser test needs is not installed."""
+
+
+def check_prerequisites(page):
+    """Raises Missing, naming the package, for the first thing that is not there."""
+    for path, package in ((CHROMIUM, "chromium"), (CHROMEDRIVER, "chromium-driver")):
+        if not os.access(path, os.X_OK):
+            raise Missing(f"{path} not found (Debian package {package})")
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        raise Missing("Selenium not found (Debian package python3-selenium)") from None
+    fonts = subprocess.run(["fc-list", f":family={JAPANESE_FONT}", "family"],
+                           capture_output=True, text=True, check=False).stdout
+    if JAPANESE_FONT not in fonts:
+        raise Missing(f"font {JAPANESE_FONT} not found (Debian package fonts-ipafont-gothic)")
+    if not os.path.isfile(page):
+        raise Missing(f"{page} not found (build it: cmake --workflow --preset web)")
+
+
+@contextlib.contextmanager
+def chromium(width=1000, height=900, mobile=False):
+    """A WebDriver session on a fresh profile, logging the console and the network."""
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    profile = tempfile.mkdtemp(prefix="poroneko-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in CLOSED_NETWORK_FLAGS:
+        options.add_argument(flag)
+    options.add_argument(f"--user-data-dir={profile}")
+    options.add_argument(f"--window-size={width},{height}")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    if mobile:
+        options.add_experimental_option(
+            "mobileEmulation",
+            {"deviceMetrics": {"width": width, "height": height, "pixelRatio": 1, "touch": True}})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    try:
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_url(page):
+    """The page's file:// address."""
+    return "file://" + os.path.abspath(page)
