@@ -162,10 +162,9 @@
         setState("ended");
         restartButton.focus();
       },
-      print: function () {},
-      printErr: function (text) {
-        console.error(text);
-      },
+    }).catch(function (error) {
+      console.error(error);
+      if (current === run) setState("ended");
     });
   }
 
@@ -179,7 +178,7 @@
   // in an empty field it ends input.
   field.addEventListener("keydown", function (event) {
     var isD = event.key === "d" || event.key === "D";
-    if (!isD || !event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!isD || !event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
     event.preventDefault();
     if (field.value === "") {
       if (run.waiting !== null) deliver("", true);

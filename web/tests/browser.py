@@ -7,12 +7,12 @@ driver, Selenium or font raises Missing, with the reason.
 import contextlib
 import os
 import shutil
-import subprocess
 import tempfile
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 JAPANESE_FONT = "IPAGothic"
+JAPANESE_FONT_FILE = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 
 # Flags that keep Chromium off the network and away from any earlier profile.
 CLOSED_NETWORK_FLAGS = [
@@ -44,10 +44,8 @@ def check_prerequisites(page):
         import selenium  # noqa: F401
     except ImportError:
         raise Missing("Selenium not found (Debian package python3-selenium)") from None
-    fonts = subprocess.run(["fc-list", f":family={JAPANESE_FONT}", "family"],
-                           capture_output=True, text=True, check=False).stdout
-    if JAPANESE_FONT not in fonts:
-        raise Missing(f"font {JAPANESE_FONT} not found (Debian package fonts-ipafont-gothic)")
+    if not os.path.isfile(JAPANESE_FONT_FILE):
+        raise Missing(f"{JAPANESE_FONT_FILE} not found (Debian package fonts-ipafont-gothic)")
     if not os.path.isfile(page):
         raise Missing(f"{page} not found (build it: cmake --workflow --preset web)")
 

@@ -265,6 +265,14 @@ def case_controls(page, args):
     page.enter()
     check_waiting_at(page, FRIEND_QUESTION, "numeric")
     check(page.screen().count("300ポイント(約30円)") == 1, "typed-ahead answers not taken")
+    # Two cycles overflow the screen, which shows the newest text from the next frame on.
+    scrolled = page.driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      const screen = document.getElementById('screen');
+      requestAnimationFrame(() => requestAnimationFrame(() => done([
+        screen.scrollHeight > screen.clientHeight,
+        screen.scrollTop + screen.clientHeight >= screen.scrollHeight - 1])));""")
+    check(scrolled == [True, True], f"overflowing, scrolled to the end: {scrolled}")
     facts = page.driver.execute_script("""
       const screen = document.getElementById('screen');
       const style = getComputedStyle(screen);

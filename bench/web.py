@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""Measures the web page in headless Chromium: its size, the time from
+navigation start to the first prompt on the screen (median of 10 loads), and
+the time from the Enter key to the next prompt (median of 20 answers), both
+timed inside the page. Asserts nothing about speed.
+
+    bench/web.py PAGE
+"""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "tests"))
+import browser  # noqa: E402
+
+LOADS = 10
+ANSWERS = 20
+
+# Notes, in the page, when each prompt's marker reaches the screen and when
+# each Enter key went down; installed before the page's own script runs.
+WATCH = """
+window.promptTimes = [];
+window.enterTimes = [];
+let markers = 0;
+new MutationObserver(() => {
+  const screen = document.getElementById('screen');
+  if (!screen) return;
+  const count = screen.textContent.split('-->').length - 1;
+  if (count > markers) window.promptTimes.push(performance.now());
+  markers = count;
+}).observe(document, {childList: true, subtree: true, characterData: true});
+addEventListener('keydown', event => {
+  if (event.key === 'Enter') window.enterTimes.push(event.timeStamp);
+}, true);
+"""
+
+
+def wait_for_waiting(driver):
+    deadline = time.monotonic() + 10
+    while driver.execute_script(
+            "return document.getElementById('screen').getAttribute('data-state');") != "waiting":
+        if time.monotonic() > deadline:
+            raise RuntimeError("the page did not come to its first prompt")
+        time.sleep(0.002)
+
+
+def main():
+    page = sys.argv[1]
+    browser.check_prerequisites(page)
+    url = browser.page_url(page)
+    with browser.chromium() as driver:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+        first_prompts = []
+        for _ in range(LOADS):
+            driver.get(url)
+            wait_for_waiting(driver)
+            first_prompts.append(driver.execute_script("return window.promptTimes[0];"))
+
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        field = driver.find_element(By.ID, "answer")
+        answers = (["3", "500", "0"] * ANSWERS)[:ANSWERS]
+        for answer in answers:
+            wait_for_waiting(driver)
+            field.send_keys(answer)
+            field.send_keys(Keys.ENTER)
+        wait_for_waiting(driver)
+        enters, prompts = driver.execute_script(
+            "return [window.enterTimes, window.promptTimes.slice(1)];")
+        replies = [prompt - enter for enter, prompt in zip(enters, prompts)]
+        assert len(replies) == ANSWERS, (enters, prompts)
+
+    size = os.path.getsize(page)
+    print(f"web page: {page}")
+    print(f"  size                   {size:8d} bytes ({size / 1024:.1f} KiB; goal: at most 64 KiB)")
+    print(f"  first prompt           {statistics.median(first_prompts):8.1f} ms after navigation "
+          f"start, median of {LOADS} loads (goal: at most 100 ms)")
+    print(f"  Enter to next prompt   {statistics.median(replies):8.2f} ms, median of {ANSWERS} "
+          f"answers (goal: at most 16 ms)")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except browser.Missing as missing:
+        sys.exit(f"cannot measure: {missing}")
