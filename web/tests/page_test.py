@@ -73,9 +73,11 @@ def load_transcript(path, website):
 
 def typeable(text):
     """True when a person can type `text`: printable characters, spaces and line ends."""
-    return text is not None and all(
-        c == "\n" or c == " " or unicodedata.category(c)[0] not in "CZ" or
-        unicodedata.category(c) == "Zs" for c in text)
+    def typeable_character(c):
+        category = unicodedata.category(c)
+        return c == "\n" or category == "Zs" or category[0] not in "CZ"
+
+    return text is not None and all(typeable_character(c) for c in text)
 
 
 class Page:
