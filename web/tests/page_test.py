@@ -3,7 +3,7 @@
 
     page_test.py CASE --page PAGE --website URL [--transcripts DIR] [--screenshot PNG]
 
-CASE is one of: transcripts, controls, link, font. Each case also checks that
+CASE is one of: transcripts, controls, link, output_in_pieces, font. Each case also checks that
 the browser logged no error and that the page made no request. Exits 77
 (skipped) when the browser, its driver, Selenium, the font or the page is
 missing, unless CI=true, where that is a failure.
@@ -111,10 +111,9 @@ class Page:
         return state
 
     def type_keys(self, text):
-        """Types `text` into the answer field one key at a time."""
-        field = self.element("answer")
-        for key in text:
-            field.send_keys(key)
+        """Types `text` into the answer field, a key event for each character."""
+        if text:
+            self.element("answer").send_keys(text)
 
     def enter(self):
         from selenium.webdriver.common.keys import Keys
@@ -220,8 +219,13 @@ def case_controls(page, args):
     page.type_keys("3")
     page.click("send")
     check_waiting_at(page, POINTS_QUESTION, "numeric")
+    page.driver.execute_script("""
+      window.keys = [];
+      addEventListener('keydown', event => window.keys.push(event.key), true);""")
     page.type_keys("500")
     page.enter()
+    keys = page.driver.execute_script("return window.keys;")
+    check(keys == ["5", "0", "0", "Enter"], f"the keys typed were {keys}")
     check_waiting_at(page, QUIT_QUESTION, "text")
     page.type_keys("1")
     page.ctrl_d()
@@ -308,6 +312,42 @@ def case_link(page, args):
         check(link["lineStart"], "the link does not stand at its place in the banner")
 
 
+def case_output_in_pieces(page, args):
+    """Output in pieces: one typed-ahead line whose cycles write more than
+    the console holds at once, then a run whose every byte comes on its own,
+    cut inside each character and the web address."""
+    _, one_cycle = load_transcript(pathlib.Path(args.transcripts) / "one_cycle.txt",
+                                        args.website)
+    cycle = one_cycle.replace("300ポイント(約30円)", "0ポイント(約0円)")
+    cycles = 120
+    check(len((cycle * cycles).encode()) > 64 * 1024, "the output fits in one piece")
+    page.open()
+    screen, echoes = run_typed(page, "1 1 0 " * (cycles - 1) + "1 1 1\n")
+    shown = without_echoes(screen, echoes)
+    check(shown == cycle * cycles, "the screen of a long line differs")
+    check(page_links(page) == [args.website] * cycles, f"not {cycles} links for {cycles} cycles")
+
+    # The same with every byte in a write of its own.
+    page.driver.execute_script("""
+      const create = createPoronekoPoints;
+      createPoronekoPoints = module => {
+        const write = module.poronekoWrite;
+        module.poronekoWrite = bytes => bytes.forEach(byte => write(new Uint8Array([byte])));
+        return create(module);
+      };""")
+    page.click("restart")
+    screen, echoes = run_typed(page, "3 500 0\n3\n500\n1\n")
+    shown = without_echoes(screen, echoes)
+    check(shown == one_cycle * 2, f"the screen written a byte at a time differs:\n{shown}")
+    check(page_links(page) == [args.website] * 2, "not 2 links on a screen written bytewise")
+
+
+def page_links(page):
+    """The texts of the links on the screen."""
+    return page.driver.execute_script("""
+      return Array.from(document.querySelectorAll('#screen a'), a => a.textContent);""")
+
+
 # Fonts and the screenshot ---------------------------------------------------------
 
 def case_font(page, args):
@@ -384,7 +424,7 @@ def check_quiet(driver, url):
 
 
 CASES = {"transcripts": case_transcripts, "controls": case_controls, "link": case_link,
-         "font": case_font}
+         "output_in_pieces": case_output_in_pieces, "font": case_font}
 
 
 def main():
