@@ -3,10 +3,10 @@
 
     page_test.py CASE --page PAGE --website URL [--transcripts DIR] [--screenshot PNG]
 
-CASE is one of: transcripts, controls, link, output_in_pieces, font. Each case also checks that
-the browser logged no error and that the page made no request. Exits 77
-(skipped) when the browser, its driver, Selenium, the font or the page is
-missing, unless CI=true, where that is a failure.
+CASE is one of: transcripts, controls, link, output_in_pieces, font. Each
+case also checks that the browser logged no error and that the page made no
+request. Exits 77 (skipped) when the browser, its driver, Selenium, the font
+or the page is missing, unless CI=true, where that is a failure.
 """
 
 import argparse
