@@ -5,9 +5,12 @@ driver, Selenium or font raises Missing, with the reason.
 """
 
 import contextlib
+import functools
+import http.server
 import os
 import shutil
 import tempfile
+import threading
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -81,3 +84,25 @@ def chromium(width=1000, height=900, mobile=False):
 def page_url(page):
     """The page's file:// address."""
     return "file://" + os.path.abspath(page)
+
+
+@contextlib.contextmanager
+def served(page):
+    """The page's http:// address on a static server on this machine, as
+    a web server would give it."""
+    handler = functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(page)))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files without logging each request."""
+
+    def log_message(self, *args):
+        pass

@@ -2,14 +2,17 @@
 """Browser tests of the web page, in headless Chromium opened on its file:// address.
 
     page_test.py CASE --page PAGE --website URL [--transcripts DIR] [--screenshot PNG]
+                 [--served]
 
 CASE is one of: transcripts, controls, link, output_in_pieces, font. Each
 case also checks that the browser logged no error and that the page made no
-request. Exits 77 (skipped) when the browser, its driver, Selenium, the font
+request. The page is opened from its file:// address, or with --served from
+a static server on this machine. Exits 77 (skipped) when the browser, its driver, Selenium, the font
 or the page is missing, unless CI=true, where that is a failure.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import pathlib
@@ -434,6 +437,7 @@ def main():
     parser.add_argument("--website", required=True)
     parser.add_argument("--transcripts")
     parser.add_argument("--screenshot")
+    parser.add_argument("--served", action="store_true")
     args = parser.parse_args()
     try:
         browser.check_prerequisites(args.page)
@@ -443,16 +447,17 @@ def main():
             return 1
         print(f"SKIPPED: {missing}")
         return SKIPPED
-    url = browser.page_url(args.page)
-    with browser.chromium() as driver:
-        page = Page(driver, url)
+    with contextlib.ExitStack() as stack:
+        url = stack.enter_context(browser.served(args.page)) if args.served else \
+            browser.page_url(args.page)
+        driver = stack.enter_context(browser.chromium())
         try:
-            CASES[args.case](page, args)
+            CASES[args.case](Page(driver, url), args)
             check_quiet(driver, url)
         except Failure as failure:
             print(f"FAILED: {failure}")
             return 1
-    print("passed")
+    print(f"passed: {url}")
     return 0
 
 
