@@ -37,13 +37,33 @@ medians() {
   awk -F, 'NR > 1 { print $4 }' "$work/times.csv"
 }
 
-read -r batch cat_time < <(medians --warmup 1 --runs 10 \
+# Runs hyperfine with these arguments in five rounds, the commands side by
+# side in every round so that a change in the machine's load between rounds
+# touches them alike; writes one line of medians per round to the file.
+in_rounds() {
+  local file=$1
+  shift
+  for round in 1 2 3 4 5; do medians "$@" | paste -sd' '; done > "$file"
+}
+# The median of column N of a rounds file, or of the ratio of columns 1 and 2.
+column_median() { awk -v n="$2" '{ print n ? $n : $1 / $2 }' "$1" | sort -g |
+  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+in_rounds "$work/batch.txt" --warmup 1 --runs 4 \
   "$program < $work/answers.txt | wc -c" \
-  "cat $work/screen.bin | wc -c" | paste -sd' ')
-read -r startup c_time true_time < <(medians --shell sh --warmup 20 --runs 300 \
+  "cat $work/screen.bin | wc -c"
+batch=$(column_median "$work/batch.txt" 1)
+cat_time=$(column_median "$work/batch.txt" 2)
+batch_ratio=$(column_median "$work/batch.txt" 0)
+
+in_rounds "$work/startup.txt" --shell sh --warmup 10 --runs 60 \
   "$program < $work/one_cycle.txt > /dev/null" \
   "$reference < $work/one_cycle.txt > /dev/null" \
-  "/bin/true < $work/one_cycle.txt > /dev/null" | paste -sd' ')
+  "/bin/true < $work/one_cycle.txt > /dev/null"
+startup=$(column_median "$work/startup.txt" 1)
+c_time=$(column_median "$work/startup.txt" 2)
+true_time=$(column_median "$work/startup.txt" 3)
+ratio=$(column_median "$work/startup.txt" 0)
 
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 batch_kib=$(peak_kib sh -c "exec $program < $work/answers.txt")
@@ -51,17 +71,18 @@ startup_kib=$(peak_kib sh -c "exec $program < $work/one_cycle.txt")
 true_kib=$(peak_kib /bin/true)
 
 awk -v cycles="$cycles" -v bytes="$bytes" -v batch="$batch" -v cat_time="$cat_time" \
-    -v startup="$startup" -v c_time="$c_time" -v true_time="$true_time" \
+    -v batch_ratio="$batch_ratio" \
+    -v startup="$startup" -v c_time="$c_time" -v true_time="$true_time" -v ratio="$ratio" \
     -v batch_kib="$batch_kib" -v startup_kib="$startup_kib" -v true_kib="$true_kib" 'BEGIN {
-  printf "batch: %d cycles, %.1f MB of output into a pipe\n", cycles + 1, bytes / 1e6
+  printf "batch: %d cycles, %.1f MB of output into a pipe, median of 5 rounds of 4 runs\n", cycles + 1, bytes / 1e6
   printf "  poroneko-points  %8.3f s  %12.0f cycles/s  %7.1f MB/s\n", batch, (cycles + 1) / batch, bytes / batch / 1e6
   printf "  cat, same bytes  %8.3f s  %33.1f MB/s\n", cat_time, bytes / cat_time / 1e6
-  printf "  ratio to cat     %8.3f (goal: at most 1.10)\n", batch / cat_time
-  printf "start-up: one cycle (3 500 1), median of 300 runs\n"
+  printf "  ratio to cat     %8.3f (goal: at most 1.10; median over 5 rounds)\n", batch_ratio
+  printf "start-up: one cycle (3 500 1), median of 5 rounds of 60 runs\n"
   printf "  poroneko-points  %8.3f ms\n", startup * 1000
   printf "  same dialogue, C %8.3f ms   (printf and scanf)\n", c_time * 1000
   printf "  /bin/true        %8.3f ms\n", true_time * 1000
-  printf "  ratio to C       %8.3f (goal: at most 1.10)\n", startup / c_time
+  printf "  ratio to C       %8.3f (goal: at most 1.10; median over 5 rounds)\n", ratio
   printf "peak resident memory (goal: under 4096 KiB)\n"
   printf "  batch %d KiB, one cycle %d KiB, /bin/true %d KiB\n", batch_kib, startup_kib, true_kib
 }'
