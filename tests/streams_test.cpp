@@ -97,14 +97,15 @@ TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
   EXPECT_EQ(result.err, "");
 }
 
+// A sanitizer's run-time needs more stack than the program itself, so a
+// sanitized build has no such test.
+#ifndef PORONEKO_SANITIZED
 TEST(StreamsTest, TheDialogueRunsOnASmallStack) {
-#ifdef PORONEKO_SANITIZED
-  GTEST_SKIP() << "a sanitizer's run-time needs more stack than the program";
-#endif
   RunOptions options;
   options.stack_limit = 64 * 1024;
   expect_ordinary_run(answers(3), options);
 }
+#endif
 
 TEST(StreamsTest, UnreadableInputCountsAsEndOfInput) {
   const std::string expected =
