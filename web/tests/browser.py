@@ -87,10 +87,13 @@ def page_url(page):
 
 
 @contextlib.contextmanager
-def served(page):
+def served(page, charset=None):
     """The page's http:// address on a static server on this machine, as
-    a web server would give it."""
-    handler = functools.partial(QuietHandler, directory=os.path.dirname(os.path.abspath(page)))
+    a web server would give it; with `charset`, the server names that
+    encoding in the page's Content-Type, as a server set up for another
+    encoding does."""
+    handler_class = type("Handler", (QuietHandler,), {"html_charset": charset})
+    handler = functools.partial(handler_class, directory=os.path.dirname(os.path.abspath(page)))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -102,7 +105,15 @@ def served(page):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without logging each request."""
+    """Serves files without logging each request, naming `html_charset`
+    in the Content-Type of HTML files where it is set."""
+
+    html_charset = None
+
+    def guess_type(self, path):
+        if self.html_charset and str(path).endswith(".html"):
+            return f"text/html; charset={self.html_charset}"
+        return super().guess_type(path)
 
     def log_message(self, *args):
         pass

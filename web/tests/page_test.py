@@ -2,13 +2,15 @@
 """Browser tests of the web page, in headless Chromium opened on its file:// address.
 
     page_test.py CASE --page PAGE --website URL [--transcripts DIR] [--screenshot PNG]
-                 [--served]
+                 [--served [--charset NAME]]
 
-CASE is one of: transcripts, controls, link, output_in_pieces, font. Each
-case also checks that the browser logged no error and that the page made no
-request. The page is opened from its file:// address, or with --served from
-a static server on this machine. Exits 77 (skipped) when the browser, its driver, Selenium, the font
-or the page is missing, unless CI=true, where that is a failure.
+CASE is one of: transcripts, controls, link, output_in_pieces, font,
+page_texts. Each case also checks that the browser logged no error and
+that the page made no request. The page is opened from its file://
+address, or with --served from a static server on this machine (with
+--charset, one that names that encoding in the page's Content-Type).
+Exits 77 (skipped) when the browser, its driver, Selenium, the font or the
+page is missing, unless CI=true, where that is a failure.
 """
 
 import argparse
@@ -297,6 +299,23 @@ def case_controls(page, args):
     check(facts["compat"] == "CSS1Compat", "the page renders in quirks mode")
 
 
+PAGE_TEXTS = {"title": "ぽろねこ 友達還元ポイント計算", "send": "送信", "end": "入力を終える",
+              "restart": "もう一度計算する", "screen": "計算プログラムの画面"}
+
+
+def case_page_texts(page, args):
+    """The page's own texts, around the program's screen, read as written."""
+    page.open()
+    texts = page.driver.execute_script("""
+      const text = id => document.getElementById(id).textContent;
+      return {title: document.title, send: text('send'), end: text('end'),
+              restart: text('restart'),
+              screen: document.getElementById('screen').getAttribute('aria-label'),
+              encoding: document.characterSet};""")
+    check(texts.pop("encoding") == "UTF-8", "the page is not read as UTF-8")
+    check(texts == PAGE_TEXTS, f"the page's texts are {texts}, not {PAGE_TEXTS}")
+
+
 def case_link(page, args):
     page.open()
     page.type_keys("3 500 0")
@@ -427,7 +446,8 @@ def check_quiet(driver, url):
 
 
 CASES = {"transcripts": case_transcripts, "controls": case_controls, "link": case_link,
-         "output_in_pieces": case_output_in_pieces, "font": case_font}
+         "output_in_pieces": case_output_in_pieces, "font": case_font,
+         "page_texts": case_page_texts}
 
 
 def main():
@@ -438,6 +458,7 @@ def main():
     parser.add_argument("--transcripts")
     parser.add_argument("--screenshot")
     parser.add_argument("--served", action="store_true")
+    parser.add_argument("--charset", help="with --served, the encoding the server names")
     args = parser.parse_args()
     try:
         browser.check_prerequisites(args.page)
@@ -448,8 +469,8 @@ def main():
         print(f"SKIPPED: {missing}")
         return SKIPPED
     with contextlib.ExitStack() as stack:
-        url = stack.enter_context(browser.served(args.page)) if args.served else \
-            browser.page_url(args.page)
+        url = stack.enter_context(browser.served(args.page, args.charset)) if args.served \
+            else browser.page_url(args.page)
         driver = stack.enter_context(browser.chromium())
         try:
             CASES[args.case](Page(driver, url), args)
