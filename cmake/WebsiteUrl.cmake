@@ -16,8 +16,8 @@ function(poroneko_check_website_url url)
   elseif(NOT url MATCHES "^[!-~]+$")
     set(problem "it must be printable ASCII without spaces")
   elseif(url MATCHES "([^${PORONEKO_URL_CHARACTERS}])")
-    set(problem "it must not hold the character ${CMAKE_MATCH_1}; only letters, digits "
-      "and the characters -._~:/?#[]@!$&'()*+,;= may stand in it")
+    string(CONCAT problem "it must not hold the character ${CMAKE_MATCH_1}; only letters, "
+      "digits and the characters -._~:/?#[]@!$&'()*+,;= may stand in it")
   endif()
   if(problem)
     message(FATAL_ERROR
