@@ -232,7 +232,10 @@ check_screen() {  # WHAT SCREEN-FILE EXPECTED-FILE
   fi
 }
 dpkg -i "$deb" > /dev/null
-trap 'dpkg --purge poroneko-points > /dev/null || true; rm -rf "$work"' EXIT
+trap 'status=$?; rm -rf "$work"
+  dpkg --purge poroneko-points > /dev/null ||
+    { echo "FAILED: could not remove the package poroneko-points again" >&2; status=1; }
+  exit $status' EXIT
 printf '%b' "$answers" | /usr/bin/poroneko-points > "$work/cp932" || fail "/usr/bin/poroneko-points exits with status $?"
 check_screen "/usr/bin/poroneko-points (CP932)" "$work/cp932" "$work/screen.cp932" CP932
 printf '%b' "$answers" | /usr/bin/poroneko-points-utf8 > "$work/utf8" || fail "/usr/bin/poroneko-points-utf8 exits with status $?"
