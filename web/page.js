@@ -12,6 +12,7 @@
   var sendButton = document.getElementById("send");
   var endButton = document.getElementById("end");
   var restartButton = document.getElementById("restart");
+  var failure = document.getElementById("failure");
   var encoder = new TextEncoder();
   var scrollQueued = false;
   var run = null;
@@ -164,8 +165,17 @@
       },
     }).catch(function (error) {
       console.error(error);
-      if (current === run) setState("ended");
+      if (current === run) cannotRun();
     });
+  }
+
+  // The program could not start (no WebAssembly here, or a policy that
+  // forbids it): says so, where the screen would otherwise stay empty.
+  function cannotRun() {
+    setState("ended");
+    screen.hidden = true;
+    entry.hidden = true;
+    failure.hidden = false;
   }
 
   entry.addEventListener("submit", function (event) {

@@ -19,6 +19,7 @@ import json
 import os
 import pathlib
 import sys
+import tempfile
 import time
 import unicodedata
 
@@ -423,6 +424,35 @@ def case_font(page, args):
         print(f"screenshot: {args.screenshot}")
 
 
+def case_without_webassembly(page, args):
+    """Where WebAssembly may not run (an old browser, a phone's lockdown mode,
+    a server's stricter policy), the page says so instead of staying blank."""
+    with open(args.page, encoding="utf-8") as original:
+        html = original.read()
+    check("'wasm-unsafe-eval'" in html, "the page's policy does not allow WebAssembly")
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "no-webassembly.html")
+        with open(copy, "w", encoding="utf-8") as out:
+            out.write(html.replace(" 'wasm-unsafe-eval'", ""))
+        page.driver.get(browser.page_url(copy))
+        page.wait_for_state("ended")
+        shown = page.driver.execute_script("""
+          const visible = id => document.getElementById(id).getClientRects().length > 0;
+          return {failure: visible('failure'), entry: visible('entry'),
+                  text: document.getElementById('failure').textContent,
+                  screen: document.getElementById('screen').textContent};""")
+    check(shown["failure"] and "動かせませんでした" in shown["text"],
+          f"no notice that the program cannot run: {shown}")
+    check(not shown["entry"] and shown["screen"] == "",
+          f"the answer field or a screen is shown for a program that never ran: {shown}")
+    # The refused module is logged, as it should be, by the browser and the
+    # page; nothing else may be, which the usual check below sees.
+    logged = [m["message"] for m in page.driver.get_log("browser")]
+    check(all("WebAssembly" in m or "wasm" in m for m in logged), f"the page logged {logged}")
+    page.driver.get_log("performance")
+    page.open()
+
+
 # Logs and requests ----------------------------------------------------------------
 
 def check_quiet(driver, url):
@@ -447,7 +477,7 @@ def check_quiet(driver, url):
 
 CASES = {"transcripts": case_transcripts, "controls": case_controls, "link": case_link,
          "output_in_pieces": case_output_in_pieces, "font": case_font,
-         "page_texts": case_page_texts}
+         "page_texts": case_page_texts, "without_webassembly": case_without_webassembly}
 
 
 def main():
