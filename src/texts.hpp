@@ -1,5 +1,5 @@
 // Everything the program writes, and the non-ASCII forms it takes in answers,
-// as bytes in the console's encoding (CP932 unless built otherwise).
+// as bytes in one edition's encoding: texts.cpp is compiled once per edition.
 #pragma once
 
 #include <array>
