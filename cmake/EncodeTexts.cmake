@@ -3,6 +3,8 @@
 # compilers that cannot change the execution character set. Every non-ASCII
 # character of INPUT must stand in a string literal.
 #   cmake -DINPUT=texts.cpp -DOUTPUT=out.cpp -DENCODING=CP932 -DICONV=/usr/bin/iconv -P ...
+include("${CMAKE_CURRENT_LIST_DIR}/OctalEscape.cmake")
+
 execute_process(
   COMMAND "${ICONV}" -f UTF-8 -t "${ENCODING}"
   INPUT_FILE "${INPUT}"
@@ -32,10 +34,8 @@ while(at LESS hex_length)
   math(EXPR byte "0x${pair}")
   math(EXPR at "${at} + 2")
   if(byte GREATER_EQUAL 128 OR escape_next)
-    math(EXPR high "${byte} / 64")
-    math(EXPR middle "(${byte} / 8) % 8")
-    math(EXPR low "${byte} % 8")
-    string(APPEND text "\\${high}${middle}${low}")
+    poroneko_octal_escape(${byte} escape)
+    string(APPEND text "${escape}")
     if(escape_next)
       set(escape_next OFF)  # a trail byte, whatever its value
     elseif(double_byte AND ((byte GREATER_EQUAL 129 AND byte LESS_EQUAL 159) OR

@@ -8,6 +8,8 @@
 # 0755 (folders and programs) or 0644 (other files), entries stand in a
 # fixed order and nothing compressed records a name or time.
 
+include("${CMAKE_CURRENT_LIST_DIR}/OctalEscape.cmake")
+
 set(source_dir "${CPACK_PORONEKO_SOURCE_DIR}")
 set(staged "${CPACK_TEMPORARY_DIRECTORY}")
 set(work "${CPACK_TOPLEVEL_DIRECTORY}/poroneko")
@@ -68,10 +70,8 @@ function(mtree_escape path out)
     if(character MATCHES "^[A-Za-z0-9/._+-]$")
       string(APPEND escaped "${character}")
     else()
-      math(EXPR high "${byte} / 64")
-      math(EXPR middle "(${byte} / 8) % 8")
-      math(EXPR low "${byte} % 8")
-      string(APPEND escaped "\\${high}${middle}${low}")
+      poroneko_octal_escape(${byte} escape)
+      string(APPEND escaped "${escape}")
     endif()
   endwhile()
   set(${out} "${escaped}" PARENT_SCOPE)
