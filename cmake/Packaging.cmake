@@ -1,6 +1,6 @@
 # Installation and packages of the native builds.
 #
-# Linux and macOS install both editions in bin/, the manual pages in
+# Linux and macOS install the program in bin/, the manual pages in
 # share/man/ (English, and Japanese under ja/) and the README and licence in
 # share/doc/poroneko-points/. Windows installs, flat, the .exe, the README,
 # the licence with CR LF line ends and the Japanese read-me in CP932.
@@ -9,10 +9,6 @@
 # build/packages/ a .deb and a .tar.gz on Linux, a .zip for Windows, and
 # SHA256SUMS over everything there: cmake/MakePackages.cmake builds them,
 # reproducibly, from the installed files.
-if(NOT PORONEKO_EDITIONS)
-  return()  # a web build installs and packages nothing
-endif()
-
 include(GNUInstallDirs)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -37,11 +33,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   add_custom_target(poroneko_readme ALL DEPENDS "${readme_cp932}")
   install(FILES "${readme_cp932}" DESTINATION . RENAME "はじめにお読みください.txt")
 else()
-  install(TARGETS ${PORONEKO_PROGRAMS} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS poroneko-points RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-  # The manual pages, English and Japanese: one page for both editions, and
-  # the name of the UTF-8 edition a link to it. The web address goes in as
+  # The manual pages, English and Japanese. The web address goes in as
   # roff text: each "-" as "\-", which groff writes as the ASCII minus, not
   # a hyphen, and "\%" before it, which keeps groff from hyphenating it and
   # a leading "." or "'" from being read as a request.
@@ -52,8 +47,7 @@ else()
     set(page_dir "${PROJECT_BINARY_DIR}/man/${language_dir}man1")
     configure_file("${PROJECT_SOURCE_DIR}/man/${language_dir}poroneko-points.1.in"
       "${page_dir}/poroneko-points.1" @ONLY)
-    file(CREATE_LINK poroneko-points.1 "${page_dir}/poroneko-points-utf8.1" SYMBOLIC)
-    install(FILES "${page_dir}/poroneko-points.1" "${page_dir}/poroneko-points-utf8.1"
+    install(FILES "${page_dir}/poroneko-points.1"
       DESTINATION "${CMAKE_INSTALL_MANDIR}/${language_dir}man1")
   endforeach()
 endif()
@@ -82,5 +76,5 @@ set(CPACK_PORONEKO_OUTPUT_DIR "${PROJECT_SOURCE_DIR}/build/packages")
 set(CPACK_PORONEKO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PORONEKO_SYSTEM "${CMAKE_SYSTEM_NAME}")
 set(CPACK_PORONEKO_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}")
-set(CPACK_PORONEKO_PROGRAMS "${PORONEKO_PROGRAMS}")
+set(CPACK_PORONEKO_PROGRAMS poroneko-points)
 include(CPack)

@@ -15,13 +15,14 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-void read_all_answers(const std::string& input, std::size_t chunk, AnswerKind kind) {
+void read_all_answers(const Texts& texts, const std::string& input, std::size_t chunk,
+                      AnswerKind kind) {
   MemoryChannel channel(input, chunk);
-  Console console(channel, false);
+  Console console(channel);
   std::size_t at = 0;
   for (;;) {
-    const Answer answer = read_answer(console, kind);
-    const ReferenceAnswer expected = reference_answer(input, at, kind);
+    const Answer answer = read_answer(console, texts, kind);
+    const ReferenceAnswer expected = reference_answer(texts, input, at, kind);
     require(answer.status == expected.status);
     if (answer.status == AnswerStatus::value) require(answer.value == expected.value);
     require(console.consumed() == expected.next);
@@ -41,11 +42,13 @@ void read_all_answers(const std::string& input, std::size_t chunk, AnswerKind ki
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks how many bytes each read serves: 1 to 8, or all.
-  const std::size_t chunk = data[0] < 0x80 ? data[0] % 8 + 1 : SIZE_MAX;
+  // The first byte picks how many bytes each read serves (1 to 8, or all) and
+  // the texts table.
+  const std::size_t chunk = data[0] & 0x40 ? SIZE_MAX : data[0] % 8 + 1;
+  const Texts& texts = data[0] & 0x80 ? utf8_texts : cp932_texts;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   for (const AnswerKind kind : {AnswerKind::friend_count, AnswerKind::points, AnswerKind::quit}) {
-    read_all_answers(input, chunk, kind);
+    read_all_answers(texts, input, chunk, kind);
   }
   return 0;
 }

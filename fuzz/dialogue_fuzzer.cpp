@@ -19,14 +19,14 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks how many bytes each read serves, and the buffering.
+  // The first byte picks how many bytes each read serves, and the texts table.
   const std::size_t chunk = data[0] & 0x40 ? SIZE_MAX : data[0] % 8 + 1;
-  const bool unbuffered = data[0] & 0x80;
+  const Texts& texts = data[0] & 0x80 ? utf8_texts : cp932_texts;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   MemoryChannel channel(input, chunk);
-  Console console(channel, unbuffered);
-  require(run_dialogue(console) == 0);
-  const ReferenceScreen expected = reference_dialogue(input);
+  Console console(channel);
+  run_dialogue(console, texts);
+  const ReferenceScreen expected = reference_dialogue(texts, input);
   require(channel.output() == expected.output);
   require(expected.prompts <= input.size() + 1);
   return 0;

@@ -11,6 +11,11 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
+/// The table whose forms and texts the reference reads and writes now.
+const Texts* texts_in_use = &cp932_texts;
+
+const Texts& texts() { return *texts_in_use; }
+
 bool at_form(std::string_view input, std::size_t at, std::string_view form) {
   return input.substr(at, form.size()) == form;
 }
@@ -27,10 +32,10 @@ bool take_digit(std::string_view input, std::size_t& at, std::string& digits) {
     digits += input[at++];
     return true;
   }
-  for (std::size_t value = 0; value < fullwidth_digits.size(); ++value) {
-    if (at_form(input, at, fullwidth_digits[value])) {
+  for (std::size_t value = 0; value < texts().fullwidth_digits.size(); ++value) {
+    if (at_form(input, at, texts().fullwidth_digits[value])) {
       digits += static_cast<char>('0' + value);
-      at += fullwidth_digits[value].size();
+      at += texts().fullwidth_digits[value].size();
       return true;
     }
   }
@@ -66,7 +71,7 @@ std::size_t at_any(std::string_view input, std::size_t at,
 
 /// Takes a comma and the three digits after it, if no fourth digit follows them.
 bool take_group(std::string_view input, std::size_t& at, std::string& digits) {
-  std::size_t comma = at_form(input, at, ",") ? 1 : at_any(input, at, fullwidth_commas);
+  std::size_t comma = at_form(input, at, ",") ? 1 : at_any(input, at, texts().fullwidth_commas);
   if (comma == 0) return false;
   std::size_t probe = at + comma;
   std::string group;
@@ -86,8 +91,8 @@ bool latin_letter_at(std::string_view input, std::size_t at) {
     const char byte = input[at];
     if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) return true;
   }
-  return at_any(input, at, fullwidth_capital_letters) != 0 ||
-         at_any(input, at, fullwidth_small_letters) != 0;
+  return at_any(input, at, texts().fullwidth_capital_letters) != 0 ||
+         at_any(input, at, texts().fullwidth_small_letters) != 0;
 }
 
 /// Every way to write `word` (lower-case ASCII) with each letter in either case and width.
@@ -95,9 +100,10 @@ std::vector<std::string> spellings(std::string_view word) {
   std::vector<std::string> all{""};
   for (const char letter : word) {
     const auto index = static_cast<std::size_t>(letter - 'a');
-    const std::string forms[] = {
-        std::string(1, letter), std::string(1, static_cast<char>(letter - 'a' + 'A')),
-        std::string(fullwidth_small_letters[index]), std::string(fullwidth_capital_letters[index])};
+    const std::string forms[] = {std::string(1, letter),
+                                 std::string(1, static_cast<char>(letter - 'a' + 'A')),
+                                 std::string(texts().fullwidth_small_letters[index]),
+                                 std::string(texts().fullwidth_capital_letters[index])};
     std::vector<std::string> longer;
     for (const std::string& start : all) {
       for (const std::string& form : forms) longer.push_back(start + form);
@@ -122,28 +128,27 @@ std::size_t spelt_at(std::string_view input, std::size_t at,
 /// The quit prompt's word or letter at `at`, as its value and length.
 std::optional<std::pair<int, std::size_t>> yes_or_no(std::string_view input, std::size_t at) {
   // Whole words only alone, then their first letters whatever follows.
-  static const std::vector<std::string> words[] = {spellings("yes"), spellings("no"),
-                                                   spellings("y"), spellings("n")};
+  const std::vector<std::string> words[] = {spellings("yes"), spellings("no"), spellings("y"),
+                                            spellings("n")};
   const int values[] = {1, 0, 1, 0};
   for (std::size_t index = 0; index < 4; ++index) {
     const std::size_t length = spelt_at(input, at, words[index], index < 2);
     if (length != 0) return std::pair{values[index], length};
   }
-  if (at_form(input, at, yes_word)) return std::pair{1, yes_word.size()};
-  if (at_form(input, at, no_word)) return std::pair{0, no_word.size()};
+  if (at_form(input, at, texts().yes_word)) return std::pair{1, texts().yes_word.size()};
+  if (at_form(input, at, texts().no_word)) return std::pair{0, texts().no_word.size()};
   return std::nullopt;
 }
 
 /// Where the next read starts after a number that ends at `at`: past the unit
 /// of the prompt, if one is there.
 std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) {
-  if (kind == AnswerKind::friend_count) return at + at_any(input, at, friend_count_units);
+  if (kind == AnswerKind::friend_count) return at + at_any(input, at, texts().friend_count_units);
   if (kind != AnswerKind::points) return at;
-  if (at_form(input, at, points_unit)) {
-    at += points_unit.size();
+  if (at_form(input, at, texts().points_unit)) {
+    at += texts().points_unit.size();
   } else {
-    static const std::vector<std::string> units[] = {spellings("pts"), spellings("pt"),
-                                                     spellings("p")};
+    const std::vector<std::string> units[] = {spellings("pts"), spellings("pt"), spellings("p")};
     for (const std::vector<std::string>& unit : units) {
       const std::size_t length = spelt_at(input, at, unit, true);
       if (length != 0) {
@@ -152,17 +157,19 @@ std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) 
       }
     }
   }
-  return at + at_any(input, at, approximation_words);
+  return at + at_any(input, at, texts().approximation_words);
 }
 
 }  // namespace
 
-ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerKind kind) {
+ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std::size_t at,
+                                 AnswerKind kind) {
+  texts_in_use = &table;
   while (at < input.size()) {
     if (std::string_view(" \t\n\v\f\r").find(input[at]) != std::string_view::npos) {
       ++at;
-    } else if (at_form(input, at, fullwidth_space)) {
-      at += fullwidth_space.size();
+    } else if (at_form(input, at, texts().fullwidth_space)) {
+      at += texts().fullwidth_space.size();
     } else {
       break;
     }
@@ -170,13 +177,13 @@ ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerK
   bool negative = false;
   if (at_form(input, at, "+")) {
     at += 1;
-  } else if (at_form(input, at, fullwidth_plus)) {
-    at += fullwidth_plus.size();
+  } else if (at_form(input, at, texts().fullwidth_plus)) {
+    at += texts().fullwidth_plus.size();
   } else if (at_form(input, at, "-")) {
     at += 1;
     negative = true;
-  } else if (at_form(input, at, fullwidth_minus)) {
-    at += fullwidth_minus.size();
+  } else if (at_form(input, at, texts().fullwidth_minus)) {
+    at += texts().fullwidth_minus.size();
     negative = true;
   }
   if (at == input.size()) return {AnswerStatus::end_of_input, 0, at};
@@ -198,15 +205,16 @@ ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerK
   if (!at_most(digits, negative ? "2147483648" : "2147483647")) {
     return {AnswerStatus::out_of_range, 0, after_line(input, at)};
   }
-  if (at_form(input, at, ".") || at_form(input, at, fullwidth_full_stop) ||
-      at_any(input, at, multipliers)) {
+  if (at_form(input, at, ".") || at_form(input, at, texts().fullwidth_full_stop) ||
+      at_any(input, at, texts().multipliers)) {
     return {AnswerStatus::not_a_number, 0, after_line(input, at)};
   }
   const std::int64_t magnitude = digits.empty() ? 0 : std::stoll(digits);
   return {AnswerStatus::value, negative ? -magnitude : magnitude, after_unit(input, at, kind)};
 }
 
-ReferenceScreen reference_dialogue(std::string_view input) {
+ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
+  texts_in_use = &texts;
   ReferenceScreen screen;
   std::size_t at = 0;
   // Asks one question; false when input ends.
@@ -214,7 +222,7 @@ ReferenceScreen reference_dialogue(std::string_view input) {
     for (;;) {
       screen.output += prompt;
       ++screen.prompts;
-      const ReferenceAnswer read = reference_answer(input, at, kind);
+      const ReferenceAnswer read = reference_answer(texts, input, at, kind);
       at = read.next;
       switch (read.status) {
         case AnswerStatus::value:
@@ -224,35 +232,35 @@ ReferenceScreen reference_dialogue(std::string_view input) {
           screen.output += "\n";
           return false;
         case AnswerStatus::out_of_range:
-          screen.output += out_of_range_notice;
+          screen.output += texts.out_of_range_notice;
           break;
         case AnswerStatus::not_a_number:
-          screen.output += not_a_number_notice;
+          screen.output += texts.not_a_number_notice;
           break;
       }
     }
   };
   std::int64_t friends = 0, points = 0, quit = 0;
   for (;;) {
-    screen.output += banner_text;
-    screen.output += website_text;
-    if (!ask(friend_count_prompt, AnswerKind::friend_count, friends)) return screen;
-    if (!ask(points_prompt, AnswerKind::points, points)) return screen;
+    screen.output += texts.banner_text;
+    screen.output += texts.website_text;
+    if (!ask(texts.friend_count_prompt, AnswerKind::friend_count, friends)) return screen;
+    if (!ask(texts.points_prompt, AnswerKind::points, points)) return screen;
     const int rate = friends >= 100  ? 35
                      : friends >= 10 ? 30
                      : friends >= 5  ? 25
                      : friends >= 2  ? 20
                                      : 10;
     const Wide monthly = static_cast<Wide>(friends) * points * rate / 100;
-    const std::size_t first = result_format.find("%d");
-    const std::size_t second = result_format.find("%d", first + 2);
-    screen.output += result_format.substr(0, first);
+    const std::size_t first = texts.result_format.find("%d");
+    const std::size_t second = texts.result_format.find("%d", first + 2);
+    screen.output += texts.result_format.substr(0, first);
     screen.output += decimal(monthly);
-    screen.output += result_format.substr(first + 2, second - first - 2);
+    screen.output += texts.result_format.substr(first + 2, second - first - 2);
     screen.output += decimal(monthly / 10);
-    screen.output += result_format.substr(second + 2);
-    screen.output += newsletter_text;
-    if (!ask(quit_prompt, AnswerKind::quit, quit)) return screen;
+    screen.output += texts.result_format.substr(second + 2);
+    screen.output += texts.newsletter_text;
+    if (!ask(texts.quit_prompt, AnswerKind::quit, quit)) return screen;
     if (quit != 0) return screen;
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "answer.hpp"
+#include "texts.hpp"
 
 /// What the reference makes of the answer that starts at `at` in `input`.
 struct ReferenceAnswer {
@@ -18,8 +19,10 @@ struct ReferenceAnswer {
   std::size_t next;
 };
 
-/// Decodes the answer for the prompt of `kind` at `at` by the rules, over the whole input at once.
-ReferenceAnswer reference_answer(std::string_view input, std::size_t at, AnswerKind kind);
+/// Decodes the answer for the prompt of `kind` at `at` by the rules, over the
+/// whole input at once, with the forms of `texts`.
+ReferenceAnswer reference_answer(const Texts& texts, std::string_view input, std::size_t at,
+                                 AnswerKind kind);
 
 /// The whole screen of a dialogue on `input`, and how many prompts it writes.
 struct ReferenceScreen {
@@ -27,5 +30,6 @@ struct ReferenceScreen {
   std::size_t prompts = 0;
 };
 
-/// The dialogue on `input` as the rules describe it, with 128-bit arithmetic.
-ReferenceScreen reference_dialogue(std::string_view input);
+/// The dialogue on `input` in the texts of `texts` as the rules describe it,
+/// with 128-bit arithmetic.
+ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console.hpp"
+#include "texts.hpp"
 
 /// The prompt an answer is read for, which decides what it may hold besides a number.
 enum class AnswerKind {
@@ -28,7 +29,7 @@ struct Answer {
   std::int32_t value;
 };
 
-/// Reads the next answer for the prompt of `kind`. A refused answer has its
-/// input line discarded through the line end; an accepted one leaves the byte
-/// after it, and after its unit, unread.
-Answer read_answer(Console& console, AnswerKind kind);
+/// Reads the next answer for the prompt of `kind`, its non-ASCII forms in `texts`. A refused answer
+/// has its input line discarded through the line end; an accepted one leaves the byte after it, and
+/// after its unit, unread.
+Answer read_answer(Console& console, const Texts& texts, AnswerKind kind);

@@ -4,23 +4,14 @@
 #include <cassert>
 #include <cstring>
 
-Console::Console(Channel& channel, bool unbuffered)
-    : channel_(channel),
-      unbuffered_(unbuffered),
-      input_(new char[buffer_size]),
-      output_(new char[buffer_size]) {}
-
 void Console::write(std::string_view bytes) {
-  if (unbuffered_ || reader_gone_) {
-    send(bytes);
-    return;
-  }
+  if (reader_gone_) return;
   // Fill the buffer to the brim before each write, so that long output goes
   // out in writes of the buffer's full size.
   while (!bytes.empty()) {
     const std::size_t room = buffer_size - output_size_;
     const std::size_t taken = std::min(room, bytes.size());
-    std::memcpy(output_.get() + output_size_, bytes.data(), taken);
+    std::memcpy(output_ + output_size_, bytes.data(), taken);
     output_size_ += taken;
     bytes.remove_prefix(taken);
     if (output_size_ == buffer_size) flush();
@@ -29,7 +20,7 @@ void Console::write(std::string_view bytes) {
 
 void Console::flush() {
   if (output_size_ == 0) return;
-  send(std::string_view(output_.get(), output_size_));
+  send(std::string_view(output_, output_size_));
   output_size_ = 0;
 }
 
@@ -38,7 +29,7 @@ void Console::send(std::string_view bytes) {
 }
 
 int Console::peek_after_refill(std::size_t offset) {
-  assert(offset < buffer_size);
+  assert(offset <= max_look_ahead);
   while (input_end_ - input_begin_ <= offset) {
     if (input_ended_) return end_of_input;
     refill();
@@ -68,10 +59,10 @@ void Console::refill() {
   }
   // Keep the unread bytes, which look-ahead needs, at the front.
   const std::size_t unread = input_end_ - input_begin_;
-  std::memmove(input_.get(), input_.get() + input_begin_, unread);
+  std::memmove(input_, input_ + input_begin_, unread);
   input_begin_ = 0;
   input_end_ = unread;
-  const std::size_t got = channel_.read(input_.get() + input_end_, buffer_size - input_end_);
+  const std::size_t got = channel_.read(input_ + input_end_, buffer_size - input_end_);
   if (got == 0) {
     input_ended_ = true;
     return;

@@ -1,32 +1,33 @@
 #include "dialogue.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "answer.hpp"
 #include "reward.hpp"
-#include "texts.hpp"
 
 namespace {
 
-/// Writes `prompt` and reads answers into `field` until one is taken; false at
-/// end of input or once the reader of the output is gone.
-bool ask(Console& console, std::string_view prompt, AnswerKind kind, std::int32_t& field) {
+/// Writes `prompt` and reads answers for it until one is taken, which goes to
+/// `value`; false at the end of input or once the reader of the output is gone.
+bool ask(Console& console, const Texts& texts, std::string_view prompt, AnswerKind kind,
+         std::int32_t& value) {
   console.write(prompt);
   for (;;) {
-    const Answer answer = read_answer(console, kind);
+    const Answer answer = read_answer(console, texts, kind);
     if (console.reader_gone()) return false;
     switch (answer.status) {
       case AnswerStatus::value:
-        field = answer.value;
+        value = answer.value;
         return true;
       case AnswerStatus::end_of_input:
         return false;
       case AnswerStatus::out_of_range:
-        console.write(out_of_range_notice);
+        console.write(texts.out_of_range_notice);
         break;
       case AnswerStatus::not_a_number:
-        console.write(not_a_number_notice);
+        console.write(texts.not_a_number_notice);
         break;
     }
     console.write(prompt);
@@ -41,13 +42,14 @@ void write_number(Console& console, std::int64_t value) {
 }
 
 /// Writes result_format with its two "%d" filled, monthly points first, then yen.
-void write_result_line(Console& console, std::int64_t monthly_points, std::int64_t yen) {
+void write_result_line(Console& console, std::string_view result_format,
+                       std::int64_t monthly_points) {
   // No byte of the texts other than these conversions is a "%", not even the
   // second byte of a double-byte character, so a plain search is exact.
   std::string_view rest = result_format;
-  for (const std::int64_t value : {monthly_points, yen}) {
+  for (const std::int64_t value : {monthly_points, yen_estimate(monthly_points)}) {
     const std::size_t conversion = rest.find("%d");
-    console.write(rest.substr(0, conversion));
+    console.write(std::string_view(rest.data(), conversion));
     write_number(console, value);
     rest.remove_prefix(conversion + 2);
   }
@@ -56,30 +58,31 @@ void write_result_line(Console& console, std::int64_t monthly_points, std::int64
 
 /// One calculation cycle after another; returns at a quit answer other than 0
 /// (true) or when input ends or the reader goes (false).
-bool converse(Console& console, CalculatorState& state) {
+bool converse(Console& console, const Texts& texts) {
   for (;;) {
-    console.write(banner_text);
-    console.write(website_text);
-    if (!ask(console, friend_count_prompt, AnswerKind::friend_count, state.friend_count))
+    console.write(texts.banner_text);
+    console.write(texts.website_text);
+    std::int32_t friend_count = 0;
+    if (!ask(console, texts, texts.friend_count_prompt, AnswerKind::friend_count, friend_count)) {
       return false;
-    if (!ask(console, points_prompt, AnswerKind::points, state.points_per_friend)) return false;
-    state.rate_percent = reward_rate_percent(state.friend_count);
-    state.monthly_points =
-        compute_monthly_points(state.friend_count, state.points_per_friend, state.rate_percent);
-    write_result_line(console, state.monthly_points, yen_estimate(state.monthly_points));
-    console.write(newsletter_text);
+    }
+    std::int32_t points_per_friend = 0;
+    if (!ask(console, texts, texts.points_prompt, AnswerKind::points, points_per_friend)) {
+      return false;
+    }
+    const std::int32_t rate_percent = reward_rate_percent(friend_count);
+    write_result_line(console, texts.result_format,
+                      compute_monthly_points(friend_count, points_per_friend, rate_percent));
+    console.write(texts.newsletter_text);
     std::int32_t quit_answer = 0;
-    if (!ask(console, quit_prompt, AnswerKind::quit, quit_answer)) return false;
-    state.monthly_points = quit_answer;
-    if (state.monthly_points != 0) return true;
+    if (!ask(console, texts, texts.quit_prompt, AnswerKind::quit, quit_answer)) return false;
+    if (quit_answer != 0) return true;
   }
 }
 
 }  // namespace
 
-int run_dialogue(Console& console) {
-  CalculatorState state;
-  if (!converse(console, state) && !console.reader_gone()) console.write(end_of_input_text);
+void run_dialogue(Console& console, const Texts& texts) {
+  if (!converse(console, texts) && !console.reader_gone()) console.write(texts.end_of_input_text);
   console.flush();
-  return 0;
 }

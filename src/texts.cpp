@@ -1,72 +1,93 @@
-// This file is compiled with the console's encoding as the execution
-// character set: the UTF-8 literals below become the bytes on screen.
+// The build compiles this file once per encoding, with that encoding as the
+// execution character set, and names the table it defines in PORONEKO_TEXTS:
+// the UTF-8 literals below become the bytes on screen.
 #include "texts.hpp"
 
-#include "website.hpp"
+#include "settings.hpp"
 
-const std::string_view banner_text =
-    "2007.12.21\n"
+const Texts PORONEKO_TEXTS = {
+    .banner_text = PORONEKO_VERSION
+    "\n"
     "ご利用ありがとうございます\n"
     "ぽろねこの友達還元ポイントを計算するプログラムです\n"
-    "\n";
+    "\n",
 
-const std::string_view website_text = PORONEKO_WEBSITE_URL
+    .website_text = PORONEKO_WEBSITE_URL
     "\n"
-    "「ヒバリノモリ」で検索可\n";
+    "「ヒバリノモリ」で検索可\n",
 
-const std::string_view friend_count_prompt =
-    "友達人数は？\n"
-    "-->";
+    .friend_count_prompt =
+        "友達人数は？\n"
+        "-->",
 
-const std::string_view points_prompt =
-    "友達が獲得するのは何ポイントくらい？\n"
-    "-->";
+    .points_prompt =
+        "友達が獲得するのは何ポイントくらい？\n"
+        "-->",
 
-const std::string_view result_format =
-    "あなたが毎月獲得できるのは、%dポイント(約%d円)です\n"
-    "\n";
+    .result_format =
+        "あなたが毎月獲得できるのは、%dポイント(約%d円)です\n"
+        "\n",
 
-const std::string_view newsletter_text =
-    "プログラムご利用ありがとうございます\n"
-    "私のサイト「ヒバリノモリ」で検索可　から登録してくださった方には毎月１-２回　"
-    "「ぽろねこ攻略のコツ」を配信しています。\n"
-    "内容は、初心者さんへのアドバイス、から　友達紹介を安定して行う方法、などを配信しています\n"
-    "\n"
-    "送信頻度は\n"
-    "私のサイトの更新履歴をご覧ください☆\n"
-    "\n"
-    "\n";
+    .newsletter_text =
+        "プログラムご利用ありがとうございます\n"
+        "私のサイト「ヒバリノモリ」で検索可　から登録してくださった方には毎月１-２回　"
+        "「ぽろねこ攻略のコツ」を配信しています。\n"
+        "内容は、初心者さんへのアドバイス、から　友達紹介を安定して行う方法、などを配信しています\n"
+        "\n"
+        "送信頻度は\n"
+        "私のサイトの更新履歴をご覧ください☆\n"
+        "\n"
+        "\n",
 
-const std::string_view quit_prompt = "終了しますか？（Y=1,N=0）-->";
+    .quit_prompt = "終了しますか？（Y=1,N=0）-->",
 
-const std::string_view out_of_range_notice =
-    "-2147483648から2147483647までの数で入力してください\n";
+    .out_of_range_notice = "-2147483648から2147483647までの数で入力してください\n",
+    .not_a_number_notice = "数字で入力してください\n",
+    .end_of_input_text = "\n",
 
-const std::string_view not_a_number_notice = "数字で入力してください\n";
+    .help_text =
+        "使い方: " PORONEKO_PROGRAM_NAME
+        " [-h | --help | --version]\n"
+        "\n"
+        "ぽろねこの友達還元ポイントを計算します。\n"
+        "紹介した友達の人数と、友達1人が獲得するおおよそのポイント数を順に尋ね、\n"
+        "毎月もらえるポイントと、その円換算額を表示します。続いて終了するかどうかを\n"
+        "尋ね、0と答えるともう一度計算し、1と答えると終了します。\n"
+        "入力を途中でやめるときは Ctrl-D（Windows では Ctrl-Z のあと Enter）を押します。\n"
+        "\n"
+        "オプション:\n"
+        "  -h, --help     この説明を表示して終了します\n"
+        "      --version  バージョンを表示して終了します\n"
+        "これ以外のオプションや引数は受け付けません。\n"
+        "\n"
+        "Linux と macOS では、画面の文字コードを環境変数 LC_ALL、LC_CTYPE、LANG の\n"
+        "うち最初に設定されているもので決めます。その値が UTF-8 のロケール\n"
+        "（ja_JP.UTF-8 など）なら UTF-8 で、それ以外なら Shift_JIS（CP932）で表示します。\n"
+        "UTF-8 の端末で文字化けするときは、LANG=ja_JP.UTF-8 などを設定してください。\n"
+        "\n"
+        "詳しくは man " PORONEKO_PROGRAM_NAME
+        " を参照してください（マニュアルが\n"
+        "インストールされている場合）。\n",
 
-const std::string_view end_of_input_text = "\n";
+    .unknown_argument_before = PORONEKO_PROGRAM_NAME ": 認識できない引数です: '",
+    .unknown_argument_after = "'（詳しくは " PORONEKO_PROGRAM_NAME " --help を実行してください）\n",
 
-const std::string_view fullwidth_space = "　";
-const std::string_view fullwidth_plus = "＋";
-const std::string_view fullwidth_minus = "－";
-
-const std::array<std::string_view, 10> fullwidth_digits = {"０", "１", "２", "３", "４",
-                                                           "５", "６", "７", "８", "９"};
-
-const std::array<std::string_view, 2> fullwidth_commas = {"，", "、"};
-const std::string_view fullwidth_full_stop = "．";
-const std::array<std::string_view, 5> multipliers = {"十", "百", "千", "万", "億"};
-
-const std::array<std::string_view, 2> friend_count_units = {"人", "名"};
-const std::string_view points_unit = "ポイント";
-const std::array<std::string_view, 3> approximation_words = {"くらい", "ぐらい", "程度"};
-
-const std::string_view yes_word = "はい";
-const std::string_view no_word = "いいえ";
-
-const std::array<std::string_view, 26> fullwidth_capital_letters = {
-    "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ", "Ｉ", "Ｊ", "Ｋ", "Ｌ", "Ｍ",
-    "Ｎ", "Ｏ", "Ｐ", "Ｑ", "Ｒ", "Ｓ", "Ｔ", "Ｕ", "Ｖ", "Ｗ", "Ｘ", "Ｙ", "Ｚ"};
-const std::array<std::string_view, 26> fullwidth_small_letters = {
-    "ａ", "ｂ", "ｃ", "ｄ", "ｅ", "ｆ", "ｇ", "ｈ", "ｉ", "ｊ", "ｋ", "ｌ", "ｍ",
-    "ｎ", "ｏ", "ｐ", "ｑ", "ｒ", "ｓ", "ｔ", "ｕ", "ｖ", "ｗ", "ｘ", "ｙ", "ｚ"};
+    .fullwidth_space = "　",
+    .fullwidth_plus = "＋",
+    .fullwidth_minus = "－",
+    .fullwidth_digits = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+    .fullwidth_commas = {"，", "、"},
+    .fullwidth_full_stop = "．",
+    .multipliers = {"十", "百", "千", "万", "億"},
+    .friend_count_units = {"人", "名"},
+    .points_unit = "ポイント",
+    .approximation_words = {"くらい", "ぐらい", "程度"},
+    .yes_word = "はい",
+    .no_word = "いいえ",
+    .fullwidth_capital_letters = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ", "Ｉ",
+                                  "Ｊ", "Ｋ", "Ｌ", "Ｍ", "Ｎ", "Ｏ", "Ｐ", "Ｑ", "Ｒ",
+                                  "Ｓ", "Ｔ", "Ｕ", "Ｖ", "Ｗ", "Ｘ", "Ｙ", "Ｚ"},
+    .fullwidth_small_letters = {"ａ", "ｂ", "ｃ", "ｄ", "ｅ", "ｆ", "ｇ", "ｈ", "ｉ",
+                                "ｊ", "ｋ", "ｌ", "ｍ", "ｎ", "ｏ", "ｐ", "ｑ", "ｒ",
+                                "ｓ", "ｔ", "ｕ", "ｖ", "ｗ", "ｘ", "ｙ", "ｚ"},
+};

@@ -6,6 +6,7 @@
 
 #include "encoding.hpp"
 #include "memory_channel.hpp"
+#include "texts_tables.hpp"
 
 namespace {
 
@@ -158,11 +159,11 @@ const Case cases[] = {
     {"　＋", quit, end_of_input, 0, ""},
 };
 
-Answer read_from(const std::string& input, AnswerKind kind, std::size_t chunk,
+Answer read_from(const Texts& texts, const std::string& input, AnswerKind kind, std::size_t chunk,
                  std::string& unread) {
   MemoryChannel channel(input, chunk);
-  Console console(channel, false);
-  const Answer answer = read_answer(console, kind);
+  Console console(channel);
+  const Answer answer = read_answer(console, texts, kind);
   unread.clear();
   while (console.peek() != Console::end_of_input) {
     unread.push_back(static_cast<char>(console.peek()));
@@ -171,41 +172,44 @@ Answer read_from(const std::string& input, AnswerKind kind, std::size_t chunk,
   return answer;
 }
 
-TEST(AnswerTest, TableOfAnswers) {
+class AnswerTest : public TextsTableTest {};
+
+TEST_P(AnswerTest, TableOfAnswers) {
   for (const Case& c : cases) {
     // A byte at a time, the look-ahead must cross reads just as it does within one.
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       std::string unread;
-      const Answer answer =
-          read_from(encode(c.input, PORONEKO_CONSOLE_ENCODING), c.kind, chunk, unread);
+      const Answer answer = read_from(texts(), encode(c.input, charset()), c.kind, chunk, unread);
       EXPECT_EQ(answer.status, c.status);
       if (c.status == value) {
         EXPECT_EQ(answer.value, c.value);
       }
-      EXPECT_EQ(unread, encode(c.unread, PORONEKO_CONSOLE_ENCODING));
+      EXPECT_EQ(unread, encode(c.unread, charset()));
     }
   }
 }
 
-TEST(AnswerTest, BrokenDoubleByteCharacterIsNotANumber) {
+TEST_P(AnswerTest, BrokenDoubleByteCharacterIsNotANumber) {
   std::string unread;
   // A lead byte with nothing after it, and one with the wrong trail byte.
-  EXPECT_EQ(read_from("\x82", friends, 1, unread).status, not_a_number);
-  EXPECT_EQ(read_from("\x82\x41\n9", points, 1, unread).status, not_a_number);
+  EXPECT_EQ(read_from(texts(), "\x82", friends, 1, unread).status, not_a_number);
+  EXPECT_EQ(read_from(texts(), "\x82\x41\n9", points, 1, unread).status, not_a_number);
   EXPECT_EQ(unread, "9");
   // A number ends where a broken character begins, which the next read meets.
-  const Answer answer = read_from("5\x82", points, 1, unread);
+  const Answer answer = read_from(texts(), "5\x82", points, 1, unread);
   EXPECT_EQ(answer.status, value);
   EXPECT_EQ(answer.value, 5);
   EXPECT_EQ(unread, "\x82");
 }
 
-TEST(AnswerTest, EndlessDigitsAreReadToTheirEnd) {
+TEST_P(AnswerTest, EndlessDigitsAreReadToTheirEnd) {
   std::string input = "-" + std::string(1'000'000, '9') + " tail\n77";
   std::string unread;
-  EXPECT_EQ(read_from(input, points, 4096, unread).status, out_of_range);
+  EXPECT_EQ(read_from(texts(), input, points, 4096, unread).status, out_of_range);
   EXPECT_EQ(unread, "77");
 }
+
+PORONEKO_FOR_EACH_TEXTS_TABLE(AnswerTest);
 
 }  // namespace

@@ -11,19 +11,9 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-TEST(ConsoleTest, UnbufferedWritesEachTextAtOnce) {
-  MemoryChannel channel("");
-  Console console(channel, true);
-  console.write("abc");
-  console.write("de");
-  EXPECT_EQ(channel.calls(), (Calls{"write 3", "write 2"}));
-  console.flush();
-  EXPECT_EQ(channel.output(), "abcde");
-}
-
 TEST(ConsoleTest, BufferedOutputWaitsUntilInputMustBeRead) {
   MemoryChannel channel("12");
-  Console console(channel, false);
+  Console console(channel);
   console.write("prompt-->");
   EXPECT_TRUE(channel.calls().empty());
   EXPECT_EQ(console.peek(), '1');
@@ -32,7 +22,7 @@ TEST(ConsoleTest, BufferedOutputWaitsUntilInputMustBeRead) {
 
 TEST(ConsoleTest, NoWriteWhileReadInputLasts) {
   MemoryChannel channel("1 2 3");
-  Console console(channel, false);
+  Console console(channel);
   for (const char expected : std::string("1 2 3")) {
     console.write("-->");
     EXPECT_EQ(console.peek(), expected);
@@ -45,7 +35,7 @@ TEST(ConsoleTest, NoWriteWhileReadInputLasts) {
 
 TEST(ConsoleTest, LongOutputGoesOutInFullBuffers) {
   MemoryChannel channel("");
-  Console console(channel, false);
+  Console console(channel);
   const std::string text(1000, 'x');
   for (int i = 0; i < 200; ++i) console.write(text);
   console.flush();
@@ -55,7 +45,7 @@ TEST(ConsoleTest, LongOutputGoesOutInFullBuffers) {
 
 TEST(ConsoleTest, LookAheadAcrossReadsKeepsUnreadBytes) {
   MemoryChannel channel("abcdef", 1);
-  Console console(channel, false);
+  Console console(channel);
   EXPECT_TRUE(console.starts_with("abc"));
   EXPECT_FALSE(console.starts_with("abd"));
   console.skip(2);
@@ -66,7 +56,7 @@ TEST(ConsoleTest, LookAheadAcrossReadsKeepsUnreadBytes) {
 
 TEST(ConsoleTest, EndOfInputIsFinal) {
   MemoryChannel channel("");
-  Console console(channel, false);
+  Console console(channel);
   EXPECT_EQ(console.peek(), Console::end_of_input);
   EXPECT_EQ(console.peek(), Console::end_of_input);
   EXPECT_EQ(channel.calls(), (Calls{"read 0"}));

@@ -7,31 +7,31 @@
 
 #include "encoding.hpp"
 #include "memory_channel.hpp"
-#include "texts.hpp"
+#include "texts_tables.hpp"
 
 namespace {
 
-std::string converse(const std::string& input, std::size_t chunk, bool unbuffered = false) {
+std::string converse(const Texts& texts, const std::string& input, std::size_t chunk) {
   MemoryChannel channel(input, chunk);
-  Console console(channel, unbuffered);
-  EXPECT_EQ(run_dialogue(console), 0);
+  Console console(channel);
+  run_dialogue(console, texts);
   return channel.output();
 }
 
-TEST(DialogueTest, AnswersAtOnceOrByteByByteGiveTheSameScreen) {
+class DialogueTest : public TextsTableTest {};
+
+TEST_P(DialogueTest, AnswersAtOnceOrByteByByteGiveTheSameScreen) {
   const std::string inputs[] = {
       "3\n500\n1\n",
       "3 500 0\n12 34 2\n",
-      encode("　１２\t＋３４ ｎ 5x\n6 Y", PORONEKO_CONSOLE_ENCODING),
-      encode("3人 1,000ポイントくらい ｎｏ 2.5\n１２、０００ 5万\n5pt Ｙｅｓ",
-             PORONEKO_CONSOLE_ENCODING),
+      encode("　１２\t＋３４ ｎ 5x\n6 Y", charset()),
+      encode("3人 1,000ポイントくらい ｎｏ 2.5\n１２、０００ 5万\n5pt Ｙｅｓ", charset()),
       "abc\n99999999999\n1 1 1",
       "0 0 0\n"};
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
-    const std::string whole = converse(input, SIZE_MAX);
-    EXPECT_EQ(converse(input, 1), whole);
-    EXPECT_EQ(converse(input, 1, true), whole);
+    const std::string whole = converse(texts(), input, SIZE_MAX);
+    EXPECT_EQ(converse(texts(), input, 1), whole);
   }
 }
 
@@ -66,36 +66,37 @@ class PromptingChannel final : public Channel {
   std::string output_;
 };
 
-TEST(DialogueTest, EveryPromptIsOutBeforeTheProgramWaits) {
+TEST_P(DialogueTest, EveryPromptIsOutBeforeTheProgramWaits) {
   PromptingChannel channel({"3\n", "500\n", "0\n", "x\n", "4\n", "20\n", "1\n"});
-  Console console(channel, false);
-  run_dialogue(console);
+  Console console(channel);
+  run_dialogue(console, texts());
   EXPECT_EQ(channel.answered(), 7u);
 }
 
-TEST(DialogueTest, TypedAheadAnswersCostOneWrite) {
+TEST_P(DialogueTest, TypedAheadAnswersCostOneWrite) {
   MemoryChannel channel("3 500 0\n3 500 0\n3 500 1\n");
-  Console console(channel, false);
-  run_dialogue(console);
+  Console console(channel);
+  run_dialogue(console, texts());
   const std::vector<std::string> calls = channel.calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1], "read 24");
-  EXPECT_EQ(calls[2], "write " + std::to_string(channel.output().size() - banner_text.size() -
-                                                website_text.size() - friend_count_prompt.size()));
+  EXPECT_EQ(
+      calls[2],
+      "write " + std::to_string(channel.output().size() - texts().banner_text.size() -
+                                texts().website_text.size() - texts().friend_count_prompt.size()));
 }
 
-TEST(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
+TEST_P(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
   std::string input;
   for (int i = 0; i < 10000; ++i) input += "3 500 0\n";
-  const std::string screen = converse(input.substr(0, 24 * 8), SIZE_MAX);
+  const std::string screen = converse(texts(), input.substr(0, 24 * 8), SIZE_MAX);
   for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
-    for (const bool unbuffered : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", unbuffered " << unbuffered);
+    for (const std::size_t taken : {std::size_t{7}, screen.size() / 2}) {
+      SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", reader gone after " << taken);
       MemoryChannel channel(input, chunk);
-      const std::size_t taken = screen.size() / 2;
       channel.lose_reader_after(taken);
-      Console console(channel, unbuffered);
-      EXPECT_EQ(run_dialogue(console), 0);
+      Console console(channel);
+      run_dialogue(console, texts());
       EXPECT_TRUE(console.reader_gone());
       EXPECT_EQ(channel.output(), screen.substr(0, taken));
       // Nothing is read or written after the write that found the reader gone.
@@ -111,5 +112,7 @@ TEST(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
     }
   }
 }
+
+PORONEKO_FOR_EACH_TEXTS_TABLE(DialogueTest);
 
 }  // namespace

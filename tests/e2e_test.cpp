@@ -1,5 +1,5 @@
 // Runs the built program on the transcripts under tests/transcripts and
-// compares every byte it writes. Takes --exe=PATH and --charset=NAME.
+// compares every byte it writes. Takes the options of run_program_tests.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

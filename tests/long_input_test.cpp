@@ -46,8 +46,8 @@ struct Case {
 };
 
 TEST(LongInputTest, ConstantMemoryAndLinearTime) {
-  const std::string opening = opening_screen;
-  const std::string prompt = friend_prompt_screen;
+  const std::string prompt = friend_prompt_screen();
+  const std::string opening = opening_screen().substr(0, opening_screen().size() - prompt.size());
   const Case cases[] = {
       {"200 million digits", '9', "\n",
        opening + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt + "\n"},

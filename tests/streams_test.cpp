@@ -108,8 +108,7 @@ TEST(StreamsTest, TheDialogueRunsOnASmallStack) {
 #endif
 
 TEST(StreamsTest, UnreadableInputCountsAsEndOfInput) {
-  const std::string expected =
-      screen_bytes(std::string(opening_screen) + friend_prompt_screen + "\n");
+  const std::string expected = screen_bytes(opening_screen() + "\n");
   for (const InputKind input : {InputKind::closed, InputKind::directory}) {
     SCOPED_TRACE(input == InputKind::closed ? "input closed" : "input a directory");
     RunOptions options;

@@ -1,6 +1,6 @@
 // Runs the built program on a pseudo-terminal, as a person at a console
 // would: each prompt must be on the screen before the answer is typed.
-// Takes --exe=PATH and --charset=NAME.
+// Takes the options of run_program_tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -89,7 +89,7 @@ class TerminalSession {
   bool exited_ = false;
 };
 
-std::string opening() { return screen_bytes(std::string(opening_screen) + friend_prompt_screen); }
+std::string opening() { return screen_bytes(opening_screen()); }
 
 std::string points_question() { return screen_bytes("友達が獲得するのは何ポイントくらい？\n-->"); }
 

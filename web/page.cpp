@@ -49,7 +49,9 @@ constexpr std::size_t question_count = 3;
 
 /// The three prompts, read at run time since the texts are defined elsewhere.
 std::array<Question, question_count> questions() {
-  return {{{friend_count_prompt, true}, {points_prompt, true}, {quit_prompt, false}}};
+  return {{{utf8_texts.friend_count_prompt, true},
+           {utf8_texts.points_prompt, true},
+           {utf8_texts.quit_prompt, false}}};
 }
 
 /// The prompt text without its input marker and line ends: the question itself.
@@ -95,17 +97,21 @@ class PageChannel final : public Channel {
 };
 
 /// The publisher's web address: the first line of the website text.
-std::string_view website_address() { return website_text.substr(0, website_text.find('\n')); }
+std::string_view website_address() {
+  const std::string_view text = utf8_texts.website_text;
+  return std::string_view(text.data(), text.find('\n'));
+}
+
+PageChannel channel;
+// The console writes out everything held before each wait for input.
+Console console(channel);
 
 }  // namespace
 
 int main() {
   const std::string_view address = website_address();
   page_link(address.data(), address.size());
-  PageChannel channel;
-  // Buffered: the console writes out everything held before each wait for input.
-  Console console(channel, false);
-  const int status = run_dialogue(console);
-  page_end(status);
-  return status;
+  run_dialogue(console, utf8_texts);
+  page_end(0);
+  return 0;
 }

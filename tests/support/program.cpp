@@ -4,20 +4,23 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "encoding.hpp"
-#include "website.hpp"
+#include "settings.hpp"
+#include "transcript.hpp"
 
 ProgramUnderTest program_under_test;
 
-const char* const opening_screen =
-    "2007.12.21\n"
-    "ご利用ありがとうございます\n"
-    "ぽろねこの友達還元ポイントを計算するプログラムです\n"
-    "\n"
-    "{website}\n"
-    "「ヒバリノモリ」で検索可\n";
-const char* const friend_prompt_screen = "友達人数は？\n-->";
+std::string opening_screen() {
+  const std::string screen = named_transcript("one_cycle").output;
+  return screen.substr(0, screen.find("-->") + 3);
+}
+
+std::string friend_prompt_screen() {
+  const std::string opening = opening_screen();
+  return opening.substr(opening.rfind('\n', opening.size() - 5) + 1);
+}
 
 namespace {
 
@@ -57,7 +60,17 @@ int run_program_tests(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string line_end;
+    std::string locale;
     if (take_option(arg, "exe", program.exe) || take_option(arg, "charset", program.charset)) {
+      continue;
+    }
+    if (take_option(arg, "locale", locale)) {
+      // The program picks its encoding from these, and the test's own
+      // environment may hold any of them.
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      unsetenv("LANG");
+      setenv("LC_ALL", locale.c_str(), 1);
       continue;
     }
     if (take_option(arg, "launcher", program.launcher)) {
@@ -71,7 +84,8 @@ int run_program_tests(int argc, char** argv) {
   }
   if (program.exe.empty() && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr,
-                 "usage: %s --exe=PATH [--charset=NAME] [--launcher=PATH] [--line-end=crlf]\n",
+                 "usage: %s --exe=PATH [--locale=NAME] [--charset=NAME] [--launcher=PATH]"
+                 " [--line-end=crlf]\n",
                  argv[0]);
     return 2;
   }

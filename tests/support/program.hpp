@@ -22,7 +22,8 @@ extern ProgramUnderTest program_under_test;
 /// The exit status of a test run in which every test was skipped.
 constexpr int skipped_status = 77;
 
-/// A test executable's main: takes --exe=PATH, --charset=NAME, --launcher=PATH
+/// A test executable's main: takes --exe=PATH, --locale=NAME (which becomes
+/// LC_ALL, the other locale variables unset), --charset=NAME, --launcher=PATH
 /// and --line-end=crlf, then runs the tests. With a launcher, the tests are
 /// skipped when the launcher or the executable is missing.
 int run_program_tests(int argc, char** argv);
@@ -30,10 +31,11 @@ int run_program_tests(int argc, char** argv);
 /// The command line that runs the program under test.
 std::vector<std::string> program_command();
 
-/// The banner and web-site lines that open every cycle, in UTF-8 for screen_bytes.
-extern const char* const opening_screen;
-/// The friend-count prompt, in UTF-8 for screen_bytes.
-extern const char* const friend_prompt_screen;
+/// The screen up to the first prompt's input marker, as the transcripts show
+/// it, in UTF-8 for screen_bytes.
+std::string opening_screen();
+/// The friend-count prompt alone, from opening_screen().
+std::string friend_prompt_screen();
 
 /// `utf8` with "{website}" replaced by the configured web address, in the
 /// program's encoding and with its line ends.
