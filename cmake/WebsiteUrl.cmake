@@ -5,11 +5,22 @@
 # class; "%" is left out, since an escape would be shown as it stands.
 set(PORONEKO_URL_CHARACTERS "]A-Za-z0-9._~:/?#[@!$&'()*+,;=-")
 
-# Refuses a web address that is not an absolute http(s) address ending in "/"
-# and made of those characters only.
+# The host name of the absolute address `url`: its authority (up to the first
+# "/", "?" or "#") without any user information before an "@" and without a
+# port after the last ":".
+function(poroneko_url_host variable url)
+  string(REGEX REPLACE "^[a-z]+://([^/?#]*).*$" "\\1" host "${url}")
+  string(REGEX REPLACE "^.*@" "" host "${host}")
+  string(REGEX REPLACE ":[0-9]*$" "" host "${host}")
+  set(${variable} "${host}" PARENT_SCOPE)
+endfunction()
+
+# Refuses a web address that is not an absolute http(s) address with a host
+# name, ending in "/" and made of those characters only.
 function(poroneko_check_website_url url)
   set(problem "")
-  if(NOT url MATCHES "^https?://[^/]")
+  poroneko_url_host(host "${url}")
+  if(NOT url MATCHES "^https?://" OR host STREQUAL "")
     set(problem "it must start with http:// or https:// and a host name")
   elseif(NOT url MATCHES "/$")
     set(problem "it must end in /")

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "encoding.hpp"
 #include "process.hpp"
@@ -95,6 +97,123 @@ TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
   EXPECT_TRUE(contents.str() == expected_screen(named_transcript("one_cycle")));
   std::filesystem::remove(in);
   std::filesystem::remove(out);
+}
+
+/// `program_command()` with `arguments` after it.
+std::vector<std::string> command_with(std::initializer_list<const char*> arguments) {
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+TEST(CommandLineTest, VersionIsOneLine) {
+  const RunResult result = run_process(command_with({"--version"}), "");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, screen_bytes("poroneko-points 2007.12.21\n"));
+}
+
+TEST(CommandLineTest, HelpIsJapaneseInTheScreensEncoding) {
+  const RunResult result = run_process(command_with({"--help"}), "3 500 1\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string help = readable(result.out);
+  for (const char* part : {"使い方: poroneko-points", "--version", "Ctrl-D", "Ctrl-Z", "LC_ALL",
+                           "LC_CTYPE", "LANG", "man poroneko-points"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " in:\n" << help;
+  }
+  EXPECT_EQ(help.find("-->"), std::string::npos) << "the dialogue must not start";
+  EXPECT_EQ(run_process(command_with({"-h"}), "").out, result.out);
+}
+
+TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardError) {
+  const struct {
+    std::initializer_list<const char*> arguments;
+    const char* refused;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--"}, "--"},
+      {{"-"}, "-"},
+      {{"3"}, "3"},
+      {{"--help", "x"}, "x"},
+      {{"--version", "-h"}, "-h"},
+      {{"--HELP"}, "--HELP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    const RunResult result = run_process(command_with(c.arguments), "3 500 1\n");
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              screen_bytes(std::string("poroneko-points: 認識できない引数です: '") + c.refused +
+                           "'（詳しくは poroneko-points --help を実行してください）\n"));
+  }
+}
+
+/// Sets or unsets the locale variables for the programs run while it lives,
+/// and puts back the test's own locale afterwards: LC_ALL as it was, the
+/// other two unset, as run_program_tests leaves them.
+class LocaleVariables {
+ public:
+  LocaleVariables(const char* lc_all, const char* lc_ctype, const char* lang)
+      : had_lc_all_(std::getenv("LC_ALL") != nullptr),
+        saved_lc_all_(had_lc_all_ ? std::getenv("LC_ALL") : "") {
+    set("LC_ALL", lc_all);
+    set("LC_CTYPE", lc_ctype);
+    set("LANG", lang);
+  }
+  ~LocaleVariables() {
+    set("LC_CTYPE", nullptr);
+    set("LANG", nullptr);
+    set("LC_ALL", had_lc_all_ ? saved_lc_all_.c_str() : nullptr);
+  }
+
+ private:
+  static void set(const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  bool had_lc_all_;
+  std::string saved_lc_all_;
+};
+
+TEST(LocaleTest, TheFirstLocaleVariableSetChoosesTheScreen) {
+  const struct {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, "ja_JP.UTF-8", true},
+      {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, "UTF-8", nullptr, true},
+      {nullptr, "C", "ja_JP.UTF-8", false},
+      {"C", "C.UTF-8", "ja_JP.UTF-8", false},
+      {"", "", "C.UTF-8", true},
+      {"ja_JP.SJIS", nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, "ja_JP.eucJP", false},
+      {"POSIX", nullptr, nullptr, false},
+  };
+  // Windows writes CP932 whatever the environment says.
+  const bool follows_locale = program_under_test.launcher.empty();
+  const std::string screen = opening_screen() + "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LC_ALL " << (c.lc_all ? c.lc_all : "unset") << ", LC_CTYPE "
+                                    << (c.lc_ctype ? c.lc_ctype : "unset") << ", LANG "
+                                    << (c.lang ? c.lang : "unset"));
+    RunResult result;
+    {
+      const LocaleVariables variables(c.lc_all, c.lc_ctype, c.lang);
+      result = run_process(program_command(), "");
+    }
+    const std::string expected = screen_bytes(screen, c.utf8 && follows_locale ? "UTF-8" : "CP932");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_TRUE(result.out == expected) << readable(result.out);
+  }
 }
 
 }  // namespace

@@ -101,13 +101,17 @@ std::vector<std::string> program_command() {
 }
 
 std::string screen_bytes(std::string_view utf8) {
+  return screen_bytes(utf8, program_under_test.charset.c_str());
+}
+
+std::string screen_bytes(std::string_view utf8, const char* charset) {
   std::string text(utf8);
   const std::string placeholder = "{website}";
   for (std::size_t at = text.find(placeholder); at != std::string::npos;
        at = text.find(placeholder, at)) {
     text.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
   }
-  std::string bytes = encode(text, program_under_test.charset.c_str());
+  std::string bytes = encode(text, charset);
   if (!program_under_test.crlf) return bytes;
   std::string with_cr;
   for (const char byte : bytes) {

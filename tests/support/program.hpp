@@ -40,3 +40,5 @@ std::string friend_prompt_screen();
 /// `utf8` with "{website}" replaced by the configured web address, in the
 /// program's encoding and with its line ends.
 std::string screen_bytes(std::string_view utf8);
+/// screen_bytes() in `charset` instead of the program's.
+std::string screen_bytes(std::string_view utf8, const char* charset);
