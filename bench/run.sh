@@ -7,6 +7,9 @@
 # Needs hyperfine, GNU time and a C compiler: sudo apt-get install -y hyperfine time gcc
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The C locale: the program writes CP932, as the C reference does.
+unset LC_CTYPE LANG
+export LC_ALL=C
 cycles=${1:-1000000}
 program=build/release/poroneko-points
 [ -x "$program" ] || { echo "build it first: cmake --workflow --preset release" >&2; exit 1; }

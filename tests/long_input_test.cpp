@@ -1,5 +1,5 @@
-// The built program fed hundreds of megabytes through a pipe: it must keep
-// to a few MiB of memory and finish in time proportional to the input.
+// The built program fed more input through a pipe than its address space may
+// hold: it must read it all with a few MiB of memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr std::size_t input_size = 200'000'000;
+/// The cap on the program's address space.
+constexpr std::size_t address_space_limit = 16 << 20;
+/// Twice the cap: a program that kept its input would fail.
+constexpr std::size_t input_size = 2 * address_space_limit;
 
 /// input_size bytes of `fill`, then `tail`, handed out a MiB at a time.
 class RepeatedInput {
@@ -45,23 +48,23 @@ struct Case {
   std::string screen;  // UTF-8
 };
 
-TEST(LongInputTest, ConstantMemoryAndLinearTime) {
+TEST(LongInputTest, InputLargerThanTheAddressSpaceIsReadWhole) {
   const std::string prompt = friend_prompt_screen();
   const std::string opening = opening_screen().substr(0, opening_screen().size() - prompt.size());
   const Case cases[] = {
-      {"200 million digits", '9', "\n",
+      {"32 million digits", '9', "\n",
        opening + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt + "\n"},
-      {"200 MB of white space before an answer", ' ', "-5",
+      {"32 MiB of white space before an answer", ' ', "-5",
        opening + prompt + "友達が獲得するのは何ポイントくらい？\n-->\n"},
-      {"a 200 MB line that is not a number", 'x', "\n",
+      {"a 32 MiB line that is not a number", 'x', "\n",
        opening + prompt + "数字で入力してください\n" + prompt + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunOptions options;
-    options.timeout_seconds = 240;
+    options.timeout_seconds = 120;
 #ifndef PORONEKO_SANITIZED
-    options.address_space_limit = 64 << 20;
+    options.address_space_limit = address_space_limit;
 #endif
     RepeatedInput input(c.body, c.tail);
     const RunResult result = run_process(program_command(), std::ref(input), options);
