@@ -91,18 +91,12 @@ class TerminalSession {
 
 std::string opening() { return screen_bytes(opening_screen()); }
 
-std::string points_question() { return screen_bytes("友達が獲得するのは何ポイントくらい？\n-->"); }
+/// The screen after the first answer of the one-cycle transcript, up to the
+/// points question's input marker.
+std::string points_question() { return screen_bytes(screen_by_prompt("one_cycle").at(1)); }
 
-std::string result_to_quit() {
-  return screen_bytes(
-      "あなたが毎月獲得できるのは、300ポイント(約30円)です\n\n"
-      "プログラムご利用ありがとうございます\n"
-      "私のサイト「ヒバリノモリ」で検索可　から登録してくださった方には毎月１-２回　"
-      "「ぽろねこ攻略のコツ」を配信しています。\n"
-      "内容は、初心者さんへのアドバイス、から　友達紹介を安定して行う方法、などを配信しています\n\n"
-      "送信頻度は\n私のサイトの更新履歴をご覧ください☆\n\n\n"
-      "終了しますか？（Y=1,N=0）-->");
-}
+/// The screen after the second answer, up to the quit question's input marker.
+std::string result_to_quit() { return screen_bytes(screen_by_prompt("one_cycle").at(2)); }
 
 TEST(TerminalTest, EachPromptIsShownBeforeItsAnswer) {
   TerminalSession session;

@@ -12,10 +12,20 @@
 
 ProgramUnderTest program_under_test;
 
-std::string opening_screen() {
-  const std::string screen = named_transcript("one_cycle").output;
-  return screen.substr(0, screen.find("-->") + 3);
+std::vector<std::string> screen_by_prompt(const std::string& transcript) {
+  const std::string screen = named_transcript(transcript).output;
+  std::vector<std::string> pieces;
+  std::size_t begin = 0;
+  for (std::size_t marker = screen.find("-->"); marker != std::string::npos;
+       marker = screen.find("-->", begin)) {
+    pieces.push_back(screen.substr(begin, marker + 3 - begin));
+    begin = marker + 3;
+  }
+  if (begin < screen.size()) pieces.push_back(screen.substr(begin));
+  return pieces;
 }
+
+std::string opening_screen() { return screen_by_prompt("one_cycle").front(); }
 
 std::string friend_prompt_screen() {
   const std::string opening = opening_screen();

@@ -31,6 +31,9 @@ int run_program_tests(int argc, char** argv);
 /// The command line that runs the program under test.
 std::vector<std::string> program_command();
 
+/// The screen of the transcript called `transcript` in pieces that each end
+/// with a prompt's input marker "-->" (the last one maybe not), in UTF-8.
+std::vector<std::string> screen_by_prompt(const std::string& transcript);
 /// The screen up to the first prompt's input marker, as the transcripts show
 /// it, in UTF-8 for screen_bytes.
 std::string opening_screen();
