@@ -1,0 +1,46 @@
+# What the console programs need at run time: on Linux, the C library and
+# nothing else. The code they ship is compiled without exceptions and RTTI
+# and allocates nothing, so it needs nothing from the C++ runtime; linking
+# without it turns any reference that creeps in into a link error instead of
+# a static copy of libstdc++ that security updates never reach.
+#
+# Only release builds go without: a Debug (-O0) build keeps calls the
+# optimiser would remove, and the tests and GoogleTest keep exceptions
+# whatever the build. Sanitizer builds need the runtime for the sanitizers.
+
+# The compile options of the code that ships (the core, the texts and the
+# front end), linked PRIVATE, so that the tests built against it keep theirs.
+add_library(poroneko_shipped_code INTERFACE)
+if(NOT PORONEKO_SANITIZERS AND NOT MSVC)
+  target_compile_options(poroneko_shipped_code INTERFACE
+    "$<$<NOT:$<CONFIG:Debug>>:-fno-exceptions;-fno-rtti>")
+endif()
+
+# Compiles each of the TARGETS (libraries of shipped code) as shipped code.
+function(poroneko_compile_as_shipped)
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE poroneko_shipped_code)
+  endforeach()
+endfunction()
+
+# Links the console program TARGET as it ships: on Linux against the C
+# library alone, with no .comment section (GNU ld has no flag for it and
+# crtbeginS.o brings its own, so objcopy removes it, as dh_strip does); on
+# Windows statically, with no time stamp, stripped by the linker (strip
+# would write the time of day into the header).
+function(poroneko_link_console_program target)
+  poroneko_compile_as_shipped(${target})
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_link_options(${target} PRIVATE -static -s -Wl,--no-insert-timestamp)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PORONEKO_SANITIZERS)
+    set(release "$<NOT:$<CONFIG:Debug>>")
+    target_link_options(${target} PRIVATE "$<${release}:-nodefaultlibs>")
+    target_link_libraries(${target} PRIVATE "$<${release}:c>")
+    if(NOT CMAKE_OBJCOPY)
+      message(FATAL_ERROR "objcopy is needed to link ${target} (Debian: binutils)")
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
+      VERBATIM)
+  endif()
+endfunction()
