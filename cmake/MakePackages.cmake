@@ -216,7 +216,8 @@ function(normalise_tree tree epoch)
 endfunction()
 
 # Writes to DIR the Debian package: the staged programs in /usr/bin, the
-# manual pages compressed, and the copyright file and changelog Debian asks for.
+# manual pages compressed, the copyright file and changelog Debian asks for,
+# and lintian's overrides.
 function(make_deb dir epoch)
   execute_process(COMMAND dpkg --print-architecture
     OUTPUT_VARIABLE PORONEKO_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -231,7 +232,11 @@ function(make_deb dir epoch)
     list(APPEND programs "${root}/usr/bin/${program}")
   endforeach()
 
-  file(COPY "${staged}/share/doc/${CPACK_PACKAGE_NAME}/README.md" DESTINATION "${doc}")
+  # What lintian rightly reports but does not apply here, each with the reason.
+  set(overrides "${root}/usr/share/lintian/overrides")
+  file(MAKE_DIRECTORY "${overrides}")
+  configure_file("${source_dir}/packaging/debian/lintian-overrides"
+    "${overrides}/${CPACK_PACKAGE_NAME}" COPYONLY)
   debian_licence_text(PORONEKO_LICENSE_TEXT)
   configure_file("${source_dir}/packaging/debian/copyright.in" "${doc}/copyright" @ONLY)
   set(changelog "${source_dir}/packaging/debian/changelog")

@@ -1,9 +1,10 @@
 # Installation and packages of the native builds.
 #
 # Linux and macOS install the program in bin/, the manual pages in
-# share/man/ (English, and Japanese under ja/) and the README and licence in
-# share/doc/poroneko-points/. Windows installs, flat, the .exe, the README,
-# the licence with CR LF line ends and the Japanese read-me in CP932.
+# share/man/ (English, and Japanese under ja/) and the licence in
+# share/doc/poroneko-points/. Windows installs, flat, the .exe, the licence
+# with CR LF line ends and the Japanese read-me in CP932. The developers'
+# README stays in the source: users have the manual pages and the read-me.
 #
 # `cpack` (the package-linux and package-windows workflows) then writes to
 # build/packages/ a .deb and a .tar.gz on Linux, a .zip for Windows, and
@@ -13,7 +14,6 @@ include(GNUInstallDirs)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   install(TARGETS poroneko-points RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
   configure_file(LICENSE "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt"
     @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt" DESTINATION .)
@@ -34,7 +34,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   install(FILES "${readme_cp932}" DESTINATION . RENAME "はじめにお読みください.txt")
 else()
   install(TARGETS poroneko-points RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  install(FILES README.md LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
   # The manual pages, English and Japanese. The web address goes in as
   # roff text: each "-" as "\-", which groff writes as the ASCII minus, not
@@ -62,7 +62,9 @@ endif()
 # machine, and their .deb lacks what Debian asks of one.
 set(CPACK_PACKAGE_NAME "poroneko-points")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_CONTACT "poroneko-points developers <poroneko-points@hibarinomori.example>")
+# The authors by the name LICENSE gives them, with the address Debian asks of
+# a maintainer; everywhere else the web address is their contact.
+set(CPACK_PACKAGE_CONTACT "the poroneko-points authors <poroneko-points@hibarinomori.example>")
 set(CPACK_GENERATOR "External")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/MakePackages.cmake")
@@ -77,4 +79,5 @@ set(CPACK_PORONEKO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PORONEKO_SYSTEM "${CMAKE_SYSTEM_NAME}")
 set(CPACK_PORONEKO_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_PORONEKO_PROGRAMS poroneko-points)
+set(CPACK_PORONEKO_WEBSITE_URL "${PORONEKO_WEBSITE_URL}")
 include(CPack)
