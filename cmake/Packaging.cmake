@@ -12,6 +12,14 @@
 # reproducibly, from the installed files.
 include(GNUInstallDirs)
 
+# The authors and the copyright line, as LICENSE gives them, for the read-me,
+# the manual pages and the .deb.
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" PORONEKO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+if(NOT PORONEKO_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9]+ (.+)$")
+  message(FATAL_ERROR "LICENSE holds no line \"Copyright (c) YEAR AUTHORS\"")
+endif()
+set(PORONEKO_AUTHORS "${CMAKE_MATCH_1}")
+
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   install(TARGETS poroneko-points RUNTIME DESTINATION .)
   configure_file(LICENSE "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt"
@@ -64,7 +72,7 @@ set(CPACK_PACKAGE_NAME "poroneko-points")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 # The authors by the name LICENSE gives them, with the address Debian asks of
 # a maintainer; everywhere else the web address is their contact.
-set(CPACK_PACKAGE_CONTACT "the poroneko-points authors <poroneko-points@hibarinomori.example>")
+set(CPACK_PACKAGE_CONTACT "${PORONEKO_AUTHORS} <poroneko-points@hibarinomori.example>")
 set(CPACK_GENERATOR "External")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/MakePackages.cmake")
