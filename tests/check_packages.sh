@@ -3,10 +3,13 @@
 # fresh clones of this repository's last commit (at different times, with
 # different umasks, Linux before Windows in one and after it in the other),
 # and requires the same bytes; then, on the packages of the first build:
-# their contents, owners, modes and time stamps; lintian on the .deb;
-# hardening-check on the Linux programs; the .exe's security flags; the .deb
-# installed and both editions run from /usr/bin; the manual pages rendered;
-# the Windows read-me's encoding and line ends, and the .exe under Wine.
+# their contents, owners, modes and time stamps; lintian on the .deb, with
+# its overrides; the Linux programs' libraries, symbols, sections and
+# hardening; the .exe's security flags and resources; the .deb installed and
+# its program run from /usr/bin in both encodings and in a small address
+# space; the manual pages rendered in both languages; the authors and the
+# contact named alike everywhere; the Windows read-me's encoding, line ends
+# and sections, and the .exe under Wine.
 #
 # Needs root (dpkg -i) and the packages the README lists for the packages.
 # Prints one "ok:" or "FAILED:" line per check and exits 1 if any failed.
@@ -14,6 +17,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+unset LC_CTYPE LANG
 export LC_ALL=C.UTF-8 TZ=UTC
 unset SOURCE_DATE_EPOCH
 failures=0
@@ -29,7 +33,8 @@ die() {
 }
 
 ((EUID == 0)) || die "run this as root: it installs the .deb with dpkg"
-for tool in git cmake bsdtar dpkg-deb lintian hardening-check man iconv x86_64-w64-mingw32-objdump; do
+for tool in git cmake bsdtar dpkg-deb lintian hardening-check man iconv readelf nm \
+  x86_64-w64-mingw32-objdump rsvg-convert icotool wrestool; do
   command -v "$tool" > /dev/null || die "$tool is not installed (see the README's prerequisites)"
 done
 if [[ -n $(git -C "$repo" status --porcelain --untracked-files=no) ]]; then
@@ -104,50 +109,43 @@ check_listing "$(basename "$tarball")" "$(gzip -dc "$tarball" | listing)" "$(exp
 drwxr-xr-x
 drwxr-xr-x bin/
 -rwxr-xr-x bin/poroneko-points
--rwxr-xr-x bin/poroneko-points-utf8
 drwxr-xr-x share/
 drwxr-xr-x share/doc/
 drwxr-xr-x share/doc/poroneko-points/
 -rw-r--r-- share/doc/poroneko-points/LICENSE
--rw-r--r-- share/doc/poroneko-points/README.md
 drwxr-xr-x share/man/
 drwxr-xr-x share/man/ja/
 drwxr-xr-x share/man/ja/man1/
-lrwxrwxrwx share/man/ja/man1/poroneko-points-utf8.1 -> poroneko-points.1
 -rw-r--r-- share/man/ja/man1/poroneko-points.1
 drwxr-xr-x share/man/man1/
-lrwxrwxrwx share/man/man1/poroneko-points-utf8.1 -> poroneko-points.1
 -rw-r--r-- share/man/man1/poroneko-points.1
 END
 )"
-# dpkg-deb stores the symbolic links last.
 check_listing "$(basename "$deb")" "$(dpkg-deb --fsys-tarfile "$deb" | listing)" "$(expect ./ <<END
 drwxr-xr-x
 drwxr-xr-x usr/
 drwxr-xr-x usr/bin/
 -rwxr-xr-x usr/bin/poroneko-points
--rwxr-xr-x usr/bin/poroneko-points-utf8
 drwxr-xr-x usr/share/
 drwxr-xr-x usr/share/doc/
 drwxr-xr-x usr/share/doc/poroneko-points/
--rw-r--r-- usr/share/doc/poroneko-points/README.md
 -rw-r--r-- usr/share/doc/poroneko-points/changelog.gz
 -rw-r--r-- usr/share/doc/poroneko-points/copyright
+drwxr-xr-x usr/share/lintian/
+drwxr-xr-x usr/share/lintian/overrides/
+-rw-r--r-- usr/share/lintian/overrides/poroneko-points
 drwxr-xr-x usr/share/man/
 drwxr-xr-x usr/share/man/ja/
 drwxr-xr-x usr/share/man/ja/man1/
 -rw-r--r-- usr/share/man/ja/man1/poroneko-points.1.gz
 drwxr-xr-x usr/share/man/man1/
 -rw-r--r-- usr/share/man/man1/poroneko-points.1.gz
-lrwxrwxrwx usr/share/man/ja/man1/poroneko-points-utf8.1.gz -> poroneko-points.1.gz
-lrwxrwxrwx usr/share/man/man1/poroneko-points-utf8.1.gz -> poroneko-points.1.gz
 END
 )"
 top=poroneko-points-$version-windows-x86_64
 check_listing "$(basename "$zip")" "$(bsdtar -cf - --format ustar "@$zip" | listing)" "$(expect "$top/" <<END
 drwxr-xr-x
 -rw-r--r-- LICENSE.txt
--rw-r--r-- README.md
 -rwxr-xr-x poroneko-points.exe
 -rw-r--r-- はじめにお読みください.txt
 END
@@ -167,12 +165,21 @@ for compressed in "$tarball" "$unpacked"/usr/share/doc/poroneko-points/changelog
   fi
 done
 
-# lintian: no error and no warning.
-lintian_report=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
-if grep -q '^[EW]:' <<< "$lintian_report"; then
-  fail "lintian finds errors or warnings in the .deb:"$'\n'"$lintian_report"
+# lintian at its most demanding: no tag at all but those the package
+# overrides (an override lintian no longer needs shows as unused-override),
+# and every override with a comment above it that says why.
+lintian_report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 || true)
+if grep -Eq '^[EWIPXC]: ' <<< "$lintian_report"; then
+  fail "lintian -EvIL +pedantic finds tags in the .deb:"$'\n'"$lintian_report"
 else
-  pass "lintian finds no error and no warning in the .deb"
+  pass "lintian -EvIL +pedantic finds no tag in the .deb but the ones it overrides"
+fi
+overrides=$repo/packaging/debian/lintian-overrides
+uncommented=$(awk '/^#/ { said = 1; next } /^[^[:space:]]/ && !said { print } { said = 0 }' "$overrides")
+if [[ -z $uncommented ]] && grep -q '^[^#]' "$overrides"; then
+  pass "every lintian override says why, in a comment above it"
+else
+  fail "lintian overrides without a comment: $uncommented"
 fi
 
 # hardening-check, with fortify's "only unprotected functions found" and
@@ -197,9 +204,35 @@ check_hardening() {  # PROGRAM
     pass "hardening-check $1"
   fi
 }
-for program in "$first"/build/release/poroneko-points{,-utf8} \
-  "$unpacked"/usr/bin/poroneko-points{,-utf8}; do
+untarred=$work/tar
+mkdir "$untarred"
+tar -xzf "$tarball" -C "$untarred"
+linux_programs=("$first/build/release/poroneko-points" "$unpacked/usr/bin/poroneko-points"
+  "$untarred/poroneko-points-$version-linux-x86_64/bin/poroneko-points")
+for program in "${linux_programs[@]}"; do
   check_hardening "$program"
+done
+
+# The Linux programs need the C library alone: nothing from the C++ runtime
+# or GCC's, and no .comment section (the compilers' names and versions).
+for program in "${linux_programs[@]}"; do
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  if [[ $needed == libc.so.6 ]]; then
+    pass "$program needs libc.so.6 and no other library"
+  else
+    fail "$program needs other libraries than libc.so.6: $(echo $needed)"
+  fi
+  runtime=$(nm -D --undefined-only "$program" | grep -E '@(GLIBCXX|CXXABI|GCC)_' || true)
+  if [[ -z $runtime ]]; then
+    pass "$program takes no symbol from the C++ runtime or GCC's"
+  else
+    fail "$program takes symbols from the C++ runtime or GCC's:"$'\n'"$runtime"
+  fi
+  if readelf -SW "$program" | grep -qF ' .comment '; then
+    fail "$program carries a .comment section"
+  else
+    pass "$program carries no .comment section"
+  fi
 done
 
 # The .exe: address space layout randomisation and no executable data.
@@ -216,7 +249,69 @@ for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
   fi
 done
 
-# Both editions installed from the .deb, on one transcript each.
+# The .exe's resources, all in Japanese (language 1041): the version
+# information with its strings, the manifest and the icon in four sizes.
+exe=$windows/poroneko-points.exe
+resources=$(wrestool -l "$exe")
+for type in 16:version 24:manifest 3:icon 14:group-icon; do
+  if grep -qE "^--type=${type%%:*} --name=[^ ]+ --language=1041 " <<< "$resources"; then
+    pass "poroneko-points.exe holds a resource of type ${type#*:} in Japanese (1041)"
+  else
+    fail "poroneko-points.exe holds no resource of type ${type#*:} in Japanese:"$'\n'"$resources"
+  fi
+done
+if grep -v -- '--language=1041 ' <<< "$resources" | grep -q .; then
+  fail "poroneko-points.exe holds resources in another language:"$'\n'"$resources"
+fi
+title=ぽろねこ友達還元ポイント計算
+copyright=$(grep -m1 '^Copyright ' "$repo/LICENSE")
+authors=$(sed -n 's/^Copyright (c) [0-9]* //p' <<< "$copyright")
+# The strings, one a line: each name ends a line (after the lengths and type
+# before it, read as characters too), and its value is the next line.
+version_strings=$(wrestool -x --raw -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 | tr '\0' '\n' |
+  grep -v '^$')
+value_of() {  # NAME: the line after the one that ends with NAME
+  awk -v name="$1" 'found { print; exit }
+    length($0) >= length(name) && substr($0, length($0) - length(name) + 1) == name { found = 1 }' \
+    <<< "$version_strings"
+}
+missing=()
+for pair in "FileDescription=$title" ProductName=poroneko-points "FileVersion=$version" \
+  "ProductVersion=$version" "LegalCopyright=$copyright" OriginalFilename=poroneko-points.exe; do
+  [[ $(value_of "${pair%%=*}") == "${pair#*=}" ]] || missing+=("$pair")
+done
+grep -q '041104B0$' <<< "$version_strings" || missing+=("block 041104B0")
+version_hex=$(wrestool -x --raw -t 16 "$exe" | od -An -tx1 -v | tr -d ' \n')
+translation_hex=$(printf 'Translation' | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n')
+[[ $version_hex == *"$translation_hex"*00001104b004 ]] || missing+=("Translation 0x411, 1200")
+numbers=$(IFS=.; set -- $version; printf '%04x%04x%04x%04x' "$2" "$1" 0 "$3")
+# VS_FIXEDFILEINFO: the signature, then FileVersion and ProductVersion as
+# 16-bit halves, high word first in each 32-bit little-endian number.
+fixed_hex=$(sed 's/\(..\)\(..\)/\2\1/g' <<< "$numbers")
+[[ $version_hex == *bd04effe00000100"$fixed_hex$fixed_hex"* ]] || missing+=("FILEVERSION ${version//./,},0")
+if ((${#missing[@]})); then
+  fail "poroneko-points.exe's version information lacks: ${missing[*]}"$'\n'"$version_strings"
+else
+  pass "poroneko-points.exe's version information names it, its version and copyright, in Japanese"
+fi
+manifest=$(wrestool -x --raw -t 24 "$exe")
+if grep -qF 'level="asInvoker"' <<< "$manifest" &&
+  grep -qiF '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' <<< "$manifest" &&
+  ! grep -qi activeCodePage <<< "$manifest"; then
+  pass "poroneko-points.exe's manifest runs it as invoked on Windows 10 and 11, code pages untouched"
+else
+  fail "poroneko-points.exe's manifest is not as expected:"$'\n'"$manifest"
+fi
+wrestool -x -t 14 "$exe" > "$work/icon.ico"
+sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\1 .*/\1/p' | sort -n | xargs)
+if [[ $sizes == "16 32 48 256" ]]; then
+  pass "poroneko-points.exe's icon holds 16, 32, 48 and 256 px images"
+else
+  fail "poroneko-points.exe's icon holds the sizes [$sizes], not 16 32 48 256"
+fi
+
+# The program installed from the .deb, on one transcript in each encoding
+# (chosen by the locale) and in a small address space and stack.
 transcript=$repo/tests/transcripts/one_cycle.txt
 website=$(sed -n 's/^PORONEKO_WEBSITE_URL:STRING=//p' "$first/build/release/CMakeCache.txt")
 answers=$(sed -n 's/^input: //p' "$transcript" | head -n 1)
@@ -236,49 +331,109 @@ trap 'status=$?; rm -rf "$work"
   dpkg --purge poroneko-points > /dev/null ||
     { echo "FAILED: could not remove the package poroneko-points again" >&2; status=1; }
   exit $status' EXIT
-printf '%b' "$answers" | /usr/bin/poroneko-points > "$work/cp932" || fail "/usr/bin/poroneko-points exits with status $?"
-check_screen "/usr/bin/poroneko-points (CP932)" "$work/cp932" "$work/screen.cp932" CP932
-printf '%b' "$answers" | /usr/bin/poroneko-points-utf8 > "$work/utf8" || fail "/usr/bin/poroneko-points-utf8 exits with status $?"
-check_screen "/usr/bin/poroneko-points-utf8 (UTF-8)" "$work/utf8" "$work/screen.utf8"
-
-# The manual pages: found by name, clean, with the web address as it is.
-for page in poroneko-points poroneko-points-utf8; do
-  if [[ $(man -w "$page") == /usr/share/man/man1/* ]]; then
-    pass "man finds $page(1)"
-  else
-    fail "man does not find $page(1) in /usr/share/man/man1"
-  fi
-done
-render() { MANWIDTH=80 man -l "$1" 2> /dev/null; }
-english=/usr/share/man/man1/poroneko-points.1.gz
-warnings=$(man --warnings -l "$english" 2>&1 > /dev/null)
-if [[ -z $warnings ]]; then
-  pass "man --warnings is clean on $english"
+cp932=(env -u LC_ALL -u LC_CTYPE -u LANG LC_ALL=C)
+utf8=(env -u LC_ALL -u LC_CTYPE -u LANG LC_ALL=C.UTF-8)
+printf '%b' "$answers" | "${cp932[@]}" /usr/bin/poroneko-points > "$work/cp932" ||
+  fail "/usr/bin/poroneko-points (LC_ALL=C) exits with status $?"
+check_screen "/usr/bin/poroneko-points in the C locale (CP932)" "$work/cp932" "$work/screen.cp932" CP932
+printf '%b' "$answers" | "${utf8[@]}" /usr/bin/poroneko-points > "$work/utf8" ||
+  fail "/usr/bin/poroneko-points (LC_ALL=C.UTF-8) exits with status $?"
+check_screen "/usr/bin/poroneko-points in a UTF-8 locale" "$work/utf8" "$work/screen.utf8"
+printf '%b' "$answers" | (ulimit -v 4096 -s 64 && exec "${cp932[@]}" /usr/bin/poroneko-points) \
+  > "$work/small" 2> "$work/small.err" || fail "/usr/bin/poroneko-points under ulimit -v 4096 -s 64 exits with status $?: $(cat "$work/small.err")"
+check_screen "/usr/bin/poroneko-points under ulimit -v 4096 -s 64" "$work/small" "$work/screen.cp932" CP932
+version_line=$("${utf8[@]}" /usr/bin/poroneko-points --version < /dev/null) || fail "poroneko-points --version exits with status $?"
+if [[ $version_line == "poroneko-points $version" ]]; then
+  pass "poroneko-points --version says poroneko-points $version"
 else
-  fail "man --warnings finds faults in $english:"$'\n'"$warnings"
+  fail "poroneko-points --version says [$version_line]"
 fi
-for page in "$english" /usr/share/man/ja/man1/poroneko-points.1.gz \
-  /usr/share/man/man1/poroneko-points-utf8.1.gz /usr/share/man/ja/man1/poroneko-points-utf8.1.gz; do
-  text=$(render "$page")
-  if grep -qF -- "$website" <<< "$text" && grep -qF poroneko-points-utf8 <<< "$text"; then
-    pass "$page renders, with the web address exactly"
+
+# The manual pages: found by name, clean, in both languages with every
+# section, the web address, the authors and, in Japanese, no space left
+# where two lines of the source were joined.
+if [[ $(man -w poroneko-points) == /usr/share/man/man1/* ]]; then
+  pass "man finds poroneko-points(1)"
+else
+  fail "man does not find poroneko-points(1) in /usr/share/man/man1"
+fi
+english=/usr/share/man/man1/poroneko-points.1.gz
+japanese=/usr/share/man/ja/man1/poroneko-points.1.gz
+for page in "$english" "$japanese"; do
+  warnings=$(man --warnings -l "$page" 2>&1 > /dev/null)
+  if [[ -z $warnings ]]; then
+    pass "man --warnings is clean on $page"
   else
-    fail "$page does not render, or lacks the web address $website"
+    fail "man --warnings finds faults in $page:"$'\n'"$warnings"
   fi
 done
+check_page() {  # PAGE TEXT SECTION...
+  local page=$1 text=$2 section missing=()
+  shift 2
+  for section in "$@"; do
+    grep -qxF -- "$section" <<< "$text" || missing+=("$section")
+  done
+  for wanted in "$website" "$authors"; do
+    grep -qF -- "$wanted" <<< "$text" || missing+=("$wanted")
+  done
+  if ((${#missing[@]})); then
+    fail "$page lacks: ${missing[*]}"
+  else
+    pass "$page renders with every section, the web address and the authors"
+  fi
+}
+check_page "$english" "$(MANWIDTH=80 man -l "$english" 2> /dev/null)" NAME SYNOPSIS DESCRIPTION \
+  OPTIONS 'EXIT STATUS' ENVIRONMENT EXAMPLES AUTHORS 'REPORTING BUGS' COPYRIGHT 'SEE ALSO'
+japanese_text=$(MANWIDTH=80 man -L ja poroneko-points 2> /dev/null)
+check_page "man -L ja poroneko-points" "$japanese_text" 名前 書式 説明 オプション 終了ステータス \
+  環境変数 例 作者 バグ報告 著作権 関連項目
+# A space beside Japanese punctuation, as joined lines of the source leave.
+stray=$(grep -nE '[、。「（] | [、。」）]' <<< "$japanese_text" || true)
+if [[ -z $stray ]]; then
+  pass "man -L ja poroneko-points leaves no space between Japanese words"
+else
+  fail "man -L ja poroneko-points has stray spaces:"$'\n'"$stray"
+fi
+c_name=$(LC_ALL=C MANWIDTH=200 man -l "$english" 2> /dev/null | sed -n '/^NAME$/{n;p}')
+if [[ $c_name == *Poroneko* && $c_name != *'?'* ]] && LC_ALL=C grep -qv '[^ -~]' <<< "$c_name"; then
+  pass "the English NAME line reads whole in the C locale:$c_name"
+else
+  fail "the English NAME line does not read whole in the C locale: [$c_name]"
+fi
 
-# cmake --install gives the same tree as the .tar.gz, manual pages included.
+# One name for the authors and one contact, everywhere: LICENSE's authors
+# maintain the .deb, sign its changelog and stand in the read-me; the web
+# address is the .deb's home page and the read-me's and manual's contact.
+control=$(dpkg-deb -f "$deb")
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+changelog_signer=$(gzip -dc "$unpacked/usr/share/doc/poroneko-points/changelog.gz" | sed -n 's/^ -- \(.*>\)  .*/\1/p')
+if [[ $maintainer == "$authors <"*">" && $changelog_signer == "$maintainer" ]] &&
+  grep -qxF "Copyright: ${copyright#Copyright (c) }" "$unpacked/usr/share/doc/poroneko-points/copyright"; then
+  pass "the .deb's maintainer, changelog and copyright name the authors as LICENSE does"
+else
+  fail "the .deb names the authors otherwise: Maintainer [$maintainer], changelog [$changelog_signer]"
+fi
+if [[ $(dpkg-deb -f "$deb" Homepage) == "$website" ]]; then
+  pass "the .deb's Homepage is the web address"
+else
+  fail "the .deb's Homepage is not $website:"$'\n'"$control"
+fi
+
+# cmake --install gives the same tree as the .tar.gz, manual pages included
+# (the programs differ only in being stripped in the packages).
 prefix=$work/prefix
 cmake --install "$first/build/release" --prefix "$prefix" > /dev/null
-if [[ -f $prefix/share/man/man1/poroneko-points.1 && -L $prefix/share/man/man1/poroneko-points-utf8.1 &&
-  -f $prefix/share/man/ja/man1/poroneko-points.1 && -x $prefix/bin/poroneko-points-utf8 ]]; then
-  pass "cmake --install installs both programs and the manual pages"
+tree_of() { (cd "$1" && find . -printf '%y %p\n' | sort); }
+if [[ $(tree_of "$prefix") == "$(tree_of "$untarred/poroneko-points-$version-linux-x86_64")" ]] &&
+  diff -r -x poroneko-points "$prefix" "$untarred/poroneko-points-$version-linux-x86_64" > /dev/null; then
+  pass "cmake --install installs the tree of the .tar.gz"
 else
-  fail "cmake --install leaves out programs or manual pages: $(cd "$prefix" && find . | sort)"
+  fail "cmake --install installs another tree than the .tar.gz's:"$'\n'"$(diff <(tree_of "$untarred/poroneko-points-$version-linux-x86_64") <(tree_of "$prefix"))"
 fi
 
 # The Windows texts: LICENSE.txt and the read-me with CR LF line ends, the
-# read-me in CP932 with its sections and the web address.
+# read-me in CP932 with its header, its sections, the authors and the web
+# address.
 only_crlf() {  # FILE: every line ends in CR LF, the last one too
   local lines crs crlfs
   lines=$(tr -cd '\n' < "$1" | wc -c)
@@ -295,15 +450,21 @@ for text in "$windows/LICENSE.txt" "$readme"; do
     fail "$(basename "$text") has a line end other than CR LF"
   fi
 done
-if decoded=$(iconv -f CP932 -t UTF-8 "$readme"); then
+if decoded=$(iconv -f CP932 -t UTF-8 "$readme" | tr -d '\r'); then
   missing=()
-  for heading in 概要 動作環境 使い方 終了のしかた アンインストール ライセンス "$website"; do
-    grep -qF -- "$heading" <<< "$decoded" || missing+=("$heading")
+  for line in "【ソフト名】$title" "【バージョン】$version" "【作者】$authors" \
+    '【種別】フリーソフト（MITライセンス）' '【動作環境】Windows 10 / 11（64ビット版）' \
+    "【配布元】$website" '■ 概要' '■ ファイル構成' '■ 動作確認環境' '■ 使い方' '■ 終了のしかた' \
+    '■ 文字化けするとき' '■ 「Windows によって PC が保護されました」と表示されたら' \
+    '■ アンインストール' '■ 免責事項' '■ 転載・再配布' '■ 連絡先' '■ 更新履歴'; do
+    grep -qxF -- "$line" <<< "$decoded" || missing+=("$line")
   done
+  contact=$(sed -n '/^■ 連絡先$/,/^■ /p' <<< "$decoded")
+  grep -qF -- "$website" <<< "$contact" || missing+=("the web address under 連絡先")
   if ((${#missing[@]})); then
     fail "$(basename "$readme") lacks: ${missing[*]}"
   else
-    pass "$(basename "$readme") is CP932 with every section and the web address"
+    pass "$(basename "$readme") is CP932 with its header, every section and the web address"
   fi
 else
   fail "$(basename "$readme") is not valid CP932"
