@@ -10,16 +10,22 @@
 namespace {
 
 /// Writes `prompt` and reads answers for it until one is taken, which goes to
-/// `value`; false at the end of input or once the reader of the output is gone.
-bool ask(Console& console, const Texts& texts, std::string_view prompt, AnswerKind kind,
-         std::int32_t& value) {
+/// `value`, telling `events` of each wait, refusal and the answer taken; false
+/// at the end of input or once the reader of the output is gone.
+bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::string_view prompt,
+         AnswerKind kind, std::int32_t& value) {
   console.write(prompt);
   for (;;) {
+    events.asked(kind);
     const Answer answer = read_answer(console, texts, kind);
     if (console.reader_gone()) return false;
+    if (answer.status != AnswerStatus::value && answer.status != AnswerStatus::end_of_input) {
+      events.refused(kind);
+    }
     switch (answer.status) {
       case AnswerStatus::value:
         value = answer.value;
+        events.accepted(kind, value);
         return true;
       case AnswerStatus::end_of_input:
         return false;
@@ -58,31 +64,46 @@ void write_result_line(Console& console, std::string_view result_format,
 
 /// One calculation cycle after another; returns at a quit answer other than 0
 /// (true) or when input ends or the reader goes (false).
-bool converse(Console& console, const Texts& texts) {
+bool converse(Console& console, const Texts& texts, DialogueEvents& events) {
   for (;;) {
     console.write(texts.banner_text);
     console.write(texts.website_text);
     std::int32_t friend_count = 0;
-    if (!ask(console, texts, texts.friend_count_prompt, AnswerKind::friend_count, friend_count)) {
+    if (!ask(console, texts, events, texts.friend_count_prompt, AnswerKind::friend_count,
+             friend_count)) {
       return false;
     }
     std::int32_t points_per_friend = 0;
-    if (!ask(console, texts, texts.points_prompt, AnswerKind::points, points_per_friend)) {
+    if (!ask(console, texts, events, texts.points_prompt, AnswerKind::points, points_per_friend)) {
       return false;
     }
     const std::int32_t rate_percent = reward_rate_percent(friend_count);
-    write_result_line(console, texts.result_format,
-                      compute_monthly_points(friend_count, points_per_friend, rate_percent));
+    const std::int64_t monthly_points =
+        compute_monthly_points(friend_count, points_per_friend, rate_percent);
+    write_result_line(console, texts.result_format, monthly_points);
+    events.result({friend_count, points_per_friend, rate_percent, monthly_points,
+                   yen_estimate(monthly_points)});
     console.write(texts.newsletter_text);
     std::int32_t quit_answer = 0;
-    if (!ask(console, texts, texts.quit_prompt, AnswerKind::quit, quit_answer)) return false;
+    if (!ask(console, texts, events, texts.quit_prompt, AnswerKind::quit, quit_answer))
+      return false;
     if (quit_answer != 0) return true;
   }
 }
 
+/// The observer of the console programs, which ignores every step.
+class IgnoredEvents final : public DialogueEvents {};
+
 }  // namespace
 
 void run_dialogue(Console& console, const Texts& texts) {
-  if (!converse(console, texts) && !console.reader_gone()) console.write(texts.end_of_input_text);
+  IgnoredEvents ignored;
+  run_dialogue(console, texts, ignored);
+}
+
+void run_dialogue(Console& console, const Texts& texts, DialogueEvents& events) {
+  if (!converse(console, texts, events) && !console.reader_gone()) {
+    console.write(texts.end_of_input_text);
+  }
   console.flush();
 }

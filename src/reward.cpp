@@ -1,11 +1,21 @@
 #include "reward.hpp"
 
+std::size_t reward_tier_index(std::int32_t friend_count) {
+  std::size_t index = 0;
+  while (index + 1 < reward_tiers.size() && friend_count < reward_tiers[index].min_friends) ++index;
+  return index;
+}
+
 std::int32_t reward_rate_percent(std::int32_t friend_count) {
-  if (friend_count > 99) return 35;
-  if (friend_count > 9) return 30;
-  if (friend_count > 4) return 25;
-  if (friend_count > 1) return 20;
-  return 10;
+  return reward_tiers[reward_tier_index(friend_count)].rate_percent;
+}
+
+std::optional<NextTier> next_reward_tier(std::int32_t friend_count) {
+  const std::size_t index = reward_tier_index(friend_count);
+  if (index == 0) return std::nullopt;
+  const RewardTier& next = reward_tiers[index - 1];
+  return NextTier{std::int64_t{next.min_friends} - friend_count, next.min_friends,
+                  next.rate_percent};
 }
 
 std::int64_t compute_monthly_points(std::int32_t friend_count, std::int32_t points_per_friend,

@@ -2,10 +2,46 @@
 // numbers on the result line. Every division truncates toward zero.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+
+/// One reward tier: from how many friends on, and the percentage it returns.
+struct RewardTier {
+  /// The fewest friends in the tier; the lowest tier also takes fewer (0 and below).
+  std::int32_t min_friends;
+  /// The reward percentage of the tier.
+  std::int32_t rate_percent;
+};
+
+/// The tiers from the highest to the lowest; the last one takes every count below the others.
+inline constexpr std::array<RewardTier, 5> reward_tiers = {{
+    {100, 35},
+    {10, 30},
+    {5, 25},
+    {2, 20},
+    {0, 10},
+}};
+
+/// The index in reward_tiers of the tier that `friend_count` falls into.
+std::size_t reward_tier_index(std::int32_t friend_count);
 
 /// The reward percentage of the tier that `friend_count` falls into: 35, 30, 25, 20 or 10.
 std::int32_t reward_rate_percent(std::int32_t friend_count);
+
+/// What reaching the next tier up takes.
+struct NextTier {
+  /// How many more friends reach it, at least 1 (64 bits, since a count may be negative).
+  std::int64_t friends_needed;
+  /// The friend count it starts at.
+  std::int32_t min_friends;
+  /// Its reward percentage.
+  std::int32_t rate_percent;
+};
+
+/// The tier above the one `friend_count` falls into, or nothing at the top tier.
+std::optional<NextTier> next_reward_tier(std::int32_t friend_count);
 
 /// The points a month: friends times points times rate, over 100; exact for every input.
 std::int64_t compute_monthly_points(std::int32_t friend_count, std::int32_t points_per_friend,

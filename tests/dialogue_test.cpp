@@ -113,6 +113,64 @@ TEST_P(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
   }
 }
 
+/// Notes each step the dialogue reports, one line each.
+class RecordingEvents final : public DialogueEvents {
+ public:
+  void asked(AnswerKind question) override { steps.push_back("asked " + name(question)); }
+  void accepted(AnswerKind question, std::int32_t value) override {
+    steps.push_back("accepted " + name(question) + " " + std::to_string(value));
+  }
+  void refused(AnswerKind question) override { steps.push_back("refused " + name(question)); }
+  void result(const CycleResult& r) override {
+    steps.push_back("result " + std::to_string(r.friend_count) + " " +
+                    std::to_string(r.points_per_friend) + " " + std::to_string(r.rate_percent) +
+                    " " + std::to_string(r.monthly_points) + " " + std::to_string(r.yen));
+  }
+
+  std::vector<std::string> steps;
+
+ private:
+  static std::string name(AnswerKind question) {
+    switch (question) {
+      case AnswerKind::friend_count:
+        return "friends";
+      case AnswerKind::points:
+        return "points";
+      case AnswerKind::quit:
+        return "quit";
+    }
+    return "?";
+  }
+};
+
+TEST_P(DialogueTest, ReportsEachStepAndWritesTheSameScreen) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"abc\n3 500 0\n2147483647 2147483647 x\n1\n",
+       {"asked friends", "refused friends", "asked friends", "accepted friends 3", "asked points",
+        "accepted points 500", "result 3 500 20 300 30", "asked quit", "accepted quit 0",
+        "asked friends", "accepted friends 2147483647", "asked points",
+        "accepted points 2147483647",
+        "result 2147483647 2147483647 35 1614090104946347213 "
+        "161409010494634721",
+        "asked quit", "refused quit", "asked quit", "accepted quit 1"}},
+      {"3\n", {"asked friends", "accepted friends 3", "asked points"}},
+      {"", {"asked friends"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    MemoryChannel channel(c.input);
+    Console console(channel);
+    RecordingEvents events;
+    run_dialogue(console, texts(), events);
+    EXPECT_EQ(events.steps, c.steps);
+    EXPECT_EQ(channel.output(), converse(texts(), c.input, SIZE_MAX));
+  }
+}
+
 PORONEKO_FOR_EACH_TEXTS_TABLE(DialogueTest);
 
 }  // namespace

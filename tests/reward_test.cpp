@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -79,6 +81,54 @@ TEST(RewardTest, TierBoundaries) {
   };
   for (const auto& [friends, rate] : cases) {
     EXPECT_EQ(reward_rate_percent(friends), rate) << friends << " friends";
+  }
+}
+
+TEST(RewardTest, TiersRunFromTheHighestDownToTheCatchAll) {
+  const RewardTier expected[] = {{100, 35}, {10, 30}, {5, 25}, {2, 20}, {0, 10}};
+  ASSERT_EQ(reward_tiers.size(), std::size(expected));
+  for (std::size_t index = 0; index < reward_tiers.size(); ++index) {
+    EXPECT_EQ(reward_tiers[index].min_friends, expected[index].min_friends) << index;
+    EXPECT_EQ(reward_tiers[index].rate_percent, expected[index].rate_percent) << index;
+    // Each tier's first count falls into it, and the count below it into the next one down.
+    EXPECT_EQ(reward_tier_index(reward_tiers[index].min_friends), index);
+    if (index + 1 < reward_tiers.size()) {
+      EXPECT_EQ(reward_tier_index(reward_tiers[index].min_friends - 1), index + 1);
+    }
+  }
+}
+
+TEST(RewardTest, NextTierNamesTheFriendsStillNeededAndItsRate) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    std::int32_t friends;
+    std::int64_t needed;
+    std::int32_t min_friends;
+    std::int32_t rate;
+  };
+  const Case cases[] = {
+      {0, 2, 2, 20},
+      {1, 1, 2, 20},
+      {2, 3, 5, 25},
+      {3, 2, 5, 25},
+      {4, 1, 5, 25},
+      {5, 5, 10, 30},
+      {9, 1, 10, 30},
+      {10, 90, 100, 35},
+      {99, 1, 100, 35},
+      {-1, 3, 2, 20},
+      {lowest, 2147483650, 2, 20},
+  };
+  for (const Case& c : cases) {
+    const std::optional<NextTier> next = next_reward_tier(c.friends);
+    ASSERT_TRUE(next.has_value()) << c.friends;
+    EXPECT_EQ(next->friends_needed, c.needed) << c.friends;
+    EXPECT_EQ(next->min_friends, c.min_friends) << c.friends;
+    EXPECT_EQ(next->rate_percent, c.rate) << c.friends;
+    EXPECT_EQ(reward_rate_percent(c.min_friends), c.rate) << c.friends;
+  }
+  for (const std::int32_t top : {100, 101, std::numeric_limits<std::int32_t>::max()}) {
+    EXPECT_FALSE(next_reward_tier(top).has_value()) << top;
   }
 }
 
