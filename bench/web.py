@@ -2,7 +2,9 @@
 """Measures the web page in headless Chromium: its size, the time from
 navigation start to the first prompt on the screen (median of 10 loads), and
 the time from the Enter key to the next prompt (median of 20 answers), both
-timed inside the page. Asserts nothing about speed.
+timed inside the page with the CPU slowed 4 times (DevTools'
+Emulation.setCPUThrottlingRate), as on a mid-range phone. Asserts nothing
+about speed.
 
     bench/web.py PAGE
 """
@@ -17,6 +19,7 @@ import browser  # noqa: E402
 
 LOADS = 10
 ANSWERS = 20
+CPU_SLOWDOWN = 4
 
 # Notes, in the page, when each prompt's marker reaches the screen and when
 # each Enter key went down; installed before the page's own script runs.
@@ -52,6 +55,7 @@ def main():
     url = browser.page_url(page)
     with browser.chromium() as driver:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+        driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": CPU_SLOWDOWN})
         first_prompts = []
         for _ in range(LOADS):
             driver.get(url)
@@ -73,7 +77,7 @@ def main():
         assert len(replies) == ANSWERS, (enters, prompts)
 
     size = os.path.getsize(page)
-    print(f"web page: {page}")
+    print(f"web page: {page}, CPU slowed {CPU_SLOWDOWN}x")
     print(f"  size                   {size:8d} bytes ({size / 1024:.1f} KiB; goal: at most 64 KiB)")
     print(f"  first prompt           {statistics.median(first_prompts):8.1f} ms after navigation "
           f"start, median of {LOADS} loads (goal: at most 100 ms)")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures build/web/poroneko-points.html in headless Chromium: its size, the
-# time to its first prompt and the time from Enter to the next prompt.
+# time to its first prompt and the time from Enter to the next prompt, with
+# the CPU slowed 4 times as on a mid-range phone.
 # Asserts nothing about speed.
 #   bench/web.sh
 # Needs the web build (cmake --workflow --preset web) and, as its tests do,

@@ -363,6 +363,9 @@
 
   byId("copy").addEventListener("click", copyResult);
 
+  // The screen shows its newest text when it grows or shrinks, as when the
+  // hint or the quit buttons come and go below it.
+  if (window.ResizeObserver) new ResizeObserver(queueScroll).observe(screen);
   if (window.visualViewport) {
     window.visualViewport.addEventListener("resize", keepInView);
     window.visualViewport.addEventListener("scroll", keepInView);

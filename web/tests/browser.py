@@ -54,8 +54,9 @@ def check_prerequisites(page):
 
 
 @contextlib.contextmanager
-def chromium(width=1000, height=900, mobile=False):
-    """A WebDriver session on a fresh profile, logging the console and the network."""
+def chromium(width=1000, height=900, mobile=False, prefs=None):
+    """A WebDriver session on a fresh profile, logging the console and the network;
+    `prefs` are Chromium's preferences for the profile, such as its default font size."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -72,6 +73,8 @@ def chromium(width=1000, height=900, mobile=False):
         options.add_experimental_option(
             "mobileEmulation",
             {"deviceMetrics": {"width": width, "height": height, "pixelRatio": 1, "touch": True}})
+    if prefs:
+        options.add_experimental_option("prefs", prefs)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:

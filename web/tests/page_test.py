@@ -138,29 +138,27 @@ class Page:
         return self.driver.execute_script("return document.activeElement.id;")
 
 
+def ends_input_early(expected):
+    """True when the program of a transcript ends at the end of its input,
+    which the page never gives: its input goes on as long as the page is open."""
+    return expected.endswith("-->" + END_OF_INPUT)
+
+
 def run_typed(page, text):
-    """Types `text` a line at a time, each once the program waits, ending
-    input with Ctrl-D as on a terminal; returns the screen, and where each
-    line went with what it echoed."""
+    """Types `text` a line at a time, each once the program waits, and sends
+    each with Enter (the last one too, where it has no line end); an empty
+    line is left out, since the page sends nothing for it. Returns the
+    screen, and where each line went with what it echoed."""
     echoes = []
-    lines = text.split("\n")
-    for index, line in enumerate(lines):
-        last = index == len(lines) - 1
-        if last and line == "":
-            break
+    for line in text.split("\n"):
+        if line == "":
+            continue
         if page.wait_for_state("waiting", "ended") == "ended":
             break
         before = page.screen()
         page.type_keys(line)
-        if last:
-            page.ctrl_d()
-            echoes.append((before, line))
-        else:
-            page.enter()
-            echoes.append((before, line + "\n"))
-    if page.wait_for_state("waiting", "ended") == "waiting":
-        check(page.element("answer").get_attribute("value") == "", "field not empty at the end")
-        page.ctrl_d()
+        page.enter()
+        echoes.append((before, line + "\n"))
     page.wait_for_state("ended")
     return page.screen(), echoes
 
@@ -182,6 +180,9 @@ def case_transcripts(page, args):
     checked = 0
     for path in sorted(pathlib.Path(args.transcripts).glob("*.txt")):
         inputs, expected = load_transcript(path, args.website)
+        if ends_input_early(expected):
+            print(f"ends input early, left to the console tests: {path.name}")
+            continue
         for written in inputs:
             text = unescape(written)
             if not typeable(text):
@@ -205,26 +206,59 @@ POINTS_QUESTION = "友達が獲得するのは何ポイントくらい？"
 QUIT_QUESTION = "終了しますか？（Y=1,N=0）"
 
 
-def check_waiting_at(page, question, inputmode):
+def check_waiting_at(page, question, inputmode, unit, placeholder):
     page.wait_for_state("waiting")
     field = page.element("answer")
-    label = page.driver.execute_script(
-        "return document.getElementById('answer').labels[0].textContent;")
-    check(label == question, f"the field is labelled {label!r}, not {question!r}")
-    check(field.get_attribute("inputmode") == inputmode,
-          f"at {question}: inputmode {field.get_attribute('inputmode')!r}, not {inputmode!r}")
+    shown = page.driver.execute_script("""
+      const field = document.getElementById('answer');
+      return {label: field.labels[0].textContent, unit: document.getElementById('unit').textContent,
+              placeholder: field.placeholder, inputmode: field.getAttribute('inputmode')};""")
+    expected = {"label": question, "unit": unit, "placeholder": placeholder,
+                "inputmode": inputmode}
+    check(shown == expected, f"the field at {question} is {shown}, not {expected}")
     check(page.focused_id() == "answer", f"at {question}: the focus is on {page.focused_id()!r}")
     check(field.is_enabled() and page.element("send").is_displayed(), "the field or 送信 is off")
+    quit_shown = page.element("quit").is_displayed()
+    check(quit_shown == (question == QUIT_QUESTION),
+          f"at {question}: the quit buttons are {'shown' if quit_shown else 'hidden'}")
+
+
+HINTS = {FRIEND_QUESTION: "人数を入力してください（例：3）",
+         POINTS_QUESTION: "ポイント数を入力してください（例：500）",
+         QUIT_QUESTION: "0（もう一度計算）か1（終了）を入力してください"}
+
+
+def check_empty_send(page, question):
+    """Enter and 送信 with nothing typed show the question's hint and send nothing."""
+    for sending in (page.enter, lambda: page.click("send")):
+        before = page.screen()
+        page.driver.execute_script("document.getElementById('hint').hidden = true;")
+        sending()
+        hint = page.element("hint")
+        check(hint.is_displayed() and hint.text == HINTS[question],
+              f"at {question}, an empty send shows {hint.text!r}")
+        check(page.screen() == before and page.state() == "waiting",
+              f"at {question}, an empty send reached the program")
+    page.type_keys("x")
+    check(not page.element("hint").is_displayed(), "the hint stays while typing")
+    page.element("answer").clear()
+
+
+def quit_button(page, answer):
+    from selenium.webdriver.common.by import By
+    return page.driver.find_element(By.CSS_SELECTOR, f"#quit button[data-answer='{answer}']")
 
 
 def case_controls(page, args):
-    # 送信 and Enter send a line; Ctrl-D sends without a line end, then ends input.
     page.open()
-    check_waiting_at(page, FRIEND_QUESTION, "numeric")
-    check(not page.element("restart").is_displayed(), "もう一度計算する shows while running")
+    check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
+    check(not page.element("restart").is_displayed(), "最初から計算する shows while running")
+    check(not page.driver.find_elements("id", "end"), "入力を終える is still on the page")
+    check_empty_send(page, FRIEND_QUESTION)
     page.type_keys("3")
     page.click("send")
-    check_waiting_at(page, POINTS_QUESTION, "numeric")
+    check_waiting_at(page, POINTS_QUESTION, "numeric", "ポイント", "例：500")
+    check_empty_send(page, POINTS_QUESTION)
     page.driver.execute_script("""
       window.keys = [];
       addEventListener('keydown', event => window.keys.push(event.key), true);""")
@@ -232,50 +266,93 @@ def case_controls(page, args):
     page.enter()
     keys = page.driver.execute_script("return window.keys;")
     check(keys == ["5", "0", "0", "Enter"], f"the keys typed were {keys}")
-    check_waiting_at(page, QUIT_QUESTION, "text")
+    check_waiting_at(page, QUIT_QUESTION, "text", "", "")
+    check_empty_send(page, QUIT_QUESTION)
+
+    # Ctrl-D is the browser's: the page neither takes it nor sends anything.
     page.type_keys("1")
+    before = page.screen()
+    page.driver.execute_script("""
+      window.ctrlD = [];
+      addEventListener('keydown', event => {
+        if (event.ctrlKey && event.key.toLowerCase() === 'd') window.ctrlD.push(event.defaultPrevented);
+      });""")
     page.ctrl_d()
-    # The program looks past the 1 for its end, as it would on a terminal.
-    check(page.wait_for_state("waiting", "ended") == "waiting", "ended before input ended")
-    check(page.screen().endswith("-->1"), "Ctrl-D did not echo the 1 without a line end")
-    page.ctrl_d()
-    page.wait_for_state("ended")
-    screen = page.screen()
-    check(screen.endswith(QUIT_QUESTION + "-->1"), f"the screen ends {screen[-40:]!r}")
-    check(not page.element("answer").is_enabled(), "the field takes answers after the end")
-    check(page.element("restart").is_displayed(), "no もう一度計算する after the end")
+    seen = page.driver.execute_script("return window.ctrlD;")
+    check(seen == [False], f"Ctrl-D reached the window as {seen} (default prevented)")
+    check(page.screen() == before and page.state() == "waiting", "Ctrl-D sent something")
+    check(page.element("answer").get_attribute("value") == "1", "Ctrl-D changed the field")
 
-    # もう一度計算する: a fresh program on a clean screen.
-    first_screen = screen
+    # The quit buttons send their answer alone, as typed, whatever the field holds.
+    check(quit_button(page, "0").text == "もう一度計算する" and
+          quit_button(page, "1").text == "終了する", "the quit buttons' labels")
+    before = page.screen()
+    quit_button(page, "0").click()
+    check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
+    screen = page.screen()
+    check(screen.startswith(before + "0\n") and screen.count(FRIEND_QUESTION) == 2,
+          f"もう一度計算する did not send 0 as typed: {screen[len(before) - 10:][:60]!r}")
+    check(page.element("answer").get_attribute("value") == "", "the field keeps its text")
+    page.type_keys("4 20")
+    page.enter()
+    check_waiting_at(page, QUIT_QUESTION, "text", "", "")
+    before = page.screen()
+    quit_button(page, "1").click()
+    page.wait_for_state("ended")
+    check(page.screen() == before + "1\n", f"終了する did not send 1: {page.screen()[-20:]!r}")
+
+    # After the end nothing has the focus, so that a stray Enter does nothing.
+    check(page.element("restart").is_displayed(), "no 最初から計算する after the end")
+    check(page.element("restart").text == "最初から計算する", "the restart button's label")
+    check(page.focused_id() != "restart", "最初から計算する took the focus")
+    check(not page.element("answer").is_displayed(), "the field shows after the end")
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    ended = page.screen()
+    ActionChains(page.driver).send_keys(Keys.ENTER).perform()
+    ActionChains(page.driver).send_keys(" ").perform()
+    check(page.state() == "ended" and page.screen() == ended, "a stray key restarted the program")
+    check(page.element("result").is_displayed(), "the card went before 最初から計算する")
+
+    # 最初から計算する: a fresh program on a clean screen, without the card.
     page.click("restart")
-    check_waiting_at(page, FRIEND_QUESTION, "numeric")
-    check(first_screen.startswith(page.screen()), "the restarted screen is not the opening")
+    check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
+    check(ended.startswith(page.screen()), "the restarted screen is not the opening")
     check(page.screen().endswith(FRIEND_QUESTION + "\n-->"), "restart did not clear the screen")
+    check(not page.element("result").is_displayed(), "restart did not clear the card")
 
-    # 入力を終える sends what is in the field and then ends input.
-    page.type_keys("3 500")
-    page.click("end")
+    # A refused answer: its notice's line is marked, and so is the field until
+    # an answer is taken; the notice stands once, as on a terminal.
+    page.type_keys("abc")
+    page.enter()
+    check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
+    marked = page.driver.execute_script("""
+      return {invalid: document.getElementById('answer').getAttribute('aria-invalid'),
+              lines: Array.from(document.querySelectorAll('#screen .refusal'), e => e.textContent)};""")
+    check(marked["invalid"] == "true", f"the field is not marked after a refusal: {marked}")
+    check(len(marked["lines"]) == 1 and marked["lines"][0].endswith("\n") and
+          page.screen().count(marked["lines"][0]) == 1 and
+          "\n" not in marked["lines"][0][:-1], f"the refusal's line: {marked}")
+    page.type_keys("3")
+    page.enter()
+    check_waiting_at(page, POINTS_QUESTION, "numeric", "ポイント", "例：500")
+    check(page.element("answer").get_attribute("aria-invalid") is None,
+          "the field stays marked after an answer is taken")
+
+    # The field still takes typed quit answers, words too.
+    page.type_keys("500")
+    page.enter()
+    check_waiting_at(page, QUIT_QUESTION, "text", "", "")
+    page.type_keys("はい")
+    page.enter()
     page.wait_for_state("ended")
-    screen = page.screen()
-    check(screen.endswith(QUIT_QUESTION + "-->" + END_OF_INPUT),
-          f"after 入力を終える the screen ends {screen[-40:]!r}")
-    check("-->3 500友達が獲得する" in screen, "入力を終える did not echo the field's text")
-
-    # In an empty field, Ctrl-D and 入力を終える end input at once.
-    for ending in (page.ctrl_d, lambda: page.click("end")):
-        page.click("restart")
-        check_waiting_at(page, FRIEND_QUESTION, "numeric")
-        ending()
-        page.wait_for_state("ended")
-        check(page.screen().endswith(FRIEND_QUESTION + "\n-->" + END_OF_INPUT),
-              "ending input in an empty field did not end the program")
 
     # Several answers on one line, and the page's form for people.
     page.click("restart")
     page.wait_for_state("waiting")
     page.type_keys("3 500 0")
     page.enter()
-    check_waiting_at(page, FRIEND_QUESTION, "numeric")
+    check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
     check(page.screen().count("300ポイント(約30円)") == 1, "typed-ahead answers not taken")
     # Two cycles overflow the screen, which shows the newest text from the next frame on.
     scrolled = page.driver.execute_async_script("""
@@ -288,20 +365,248 @@ def case_controls(page, args):
     facts = page.driver.execute_script("""
       const screen = document.getElementById('screen');
       const style = getComputedStyle(screen);
-      return {lang: document.documentElement.lang, role: screen.getAttribute('role'),
-              viewport: !!document.querySelector('meta[name=viewport]'),
-              whiteSpace: style.whiteSpace, fieldSize: getComputedStyle(
-                document.getElementById('answer')).fontSize,
-              compat: document.compatMode};""")
-    check(facts["lang"] == "ja" and facts["role"] == "log" and facts["viewport"],
+      const live = Array.from(document.querySelectorAll('[aria-live], [role=log], [role=status]'));
+      return {lang: document.documentElement.lang,
+              screenLive: live.some(e => e === screen || e.contains(screen)),
+              resultStatus: document.getElementById('result').getAttribute('role'),
+              viewport: document.querySelector('meta[name=viewport]').content,
+              heading: Array.from(document.querySelectorAll('h1'), h => h.textContent),
+              main: document.querySelectorAll('main').length,
+              whiteSpace: style.whiteSpace, compat: document.compatMode};""")
+    check(facts["lang"] == "ja" and not facts["screenLive"] and facts["resultStatus"] == "status",
           f"page facts: {facts}")
+    check("interactive-widget=resizes-content" in facts["viewport"], f"viewport: {facts}")
+    check(facts["heading"] == [TITLE] and facts["main"] == 1, f"heading or main: {facts}")
     check(facts["whiteSpace"] == "pre-wrap", "the screen's text does not wrap")
-    check(float(facts["fieldSize"].rstrip("px")) >= 16, "the field's text is under 16 px")
     check(facts["compat"] == "CSS1Compat", "the page renders in quirks mode")
 
 
-PAGE_TEXTS = {"title": "ぽろねこ 友達還元ポイント計算", "send": "送信", "end": "入力を終える",
-              "restart": "もう一度計算する", "screen": "計算プログラムの画面"}
+# The result card -------------------------------------------------------------
+
+TITLE = "ぽろねこ友達還元ポイント計算"
+TIERS = [["100人以上", "35%"], ["10〜99人", "30%"], ["5〜9人", "25%"], ["2〜4人", "20%"],
+         ["0〜1人", "10%"]]
+
+# Each row: the two answers; the card's points, yen and rate lines, its
+# numbers, the tier's row, and the next tier's line and numbers (None at the top).
+RESULTS = [
+    ("0 500", "0ポイント", "約0円", "還元率10%（友達0〜1人）", ("0", "500", "10", "0", "0"), 4,
+     "あと2人紹介すると還元率20%（毎月200ポイント・約20円）", ("2", "20", "200")),
+    ("1 500", "50ポイント", "約5円", "還元率10%（友達0〜1人）", ("1", "500", "10", "50", "5"), 4,
+     "あと1人紹介すると還元率20%（毎月200ポイント・約20円）", ("1", "20", "200")),
+    ("3 500", "300ポイント", "約30円", "還元率20%（友達2〜4人）", ("3", "500", "20", "300", "30"),
+     3, "あと2人紹介すると還元率25%（毎月625ポイント・約62円）", ("2", "25", "625")),
+    ("7 1234", "2,159ポイント", "約215円", "還元率25%（友達5〜9人）",
+     ("7", "1234", "25", "2159", "215"), 2,
+     "あと3人紹介すると還元率30%（毎月3,702ポイント・約370円）", ("3", "30", "3702")),
+    ("50 12,000", "180,000ポイント", "約18,000円", "還元率30%（友達10〜99人）",
+     ("50", "12000", "30", "180000", "18000"), 1,
+     "あと50人紹介すると還元率35%（毎月420,000ポイント・約42,000円）", ("50", "35", "420000")),
+    ("150 40000", "2,100,000ポイント", "約210,000円", "還元率35%（友達100人以上）",
+     ("150", "40000", "35", "2100000", "210000"), 0, "最高の還元率35%が適用されています", None),
+    # Past 2^53: the digits stay exact.
+    ("2147483647 2147483647", "1,614,090,104,946,347,213ポイント", "約161,409,010,494,634,721円",
+     "還元率35%（友達100人以上）",
+     ("2147483647", "2147483647", "35", "1614090104946347213", "161409010494634721"), 0,
+     "最高の還元率35%が適用されています", None),
+]
+
+
+def card(page):
+    return page.driver.execute_script("""
+      const card = document.getElementById('result');
+      const next = document.getElementById('next-tier');
+      const text = id => document.getElementById(id).textContent;
+      const numbers = (element, names) => names.map(name => element.getAttribute('data-' + name));
+      return {shown: card.getClientRects().length > 0, points: text('points'), yen: text('yen'),
+              rate: text('rate'), next: text('next-tier'),
+              numbers: numbers(card, ['friends', 'points', 'rate', 'monthly', 'yen']),
+              nextNumbers: numbers(next, ['friends-needed', 'next-rate', 'next-monthly']),
+              tiers: Array.from(document.querySelectorAll('#tiers tbody tr'),
+                                row => Array.from(row.cells, cell => cell.textContent)),
+              current: Array.from(document.querySelectorAll('#tiers tbody tr'),
+                                  row => row.getAttribute('aria-current'))};""")
+
+
+def case_result(page, args):
+    page.open()
+    shown = card(page)
+    check(not shown["shown"], "the card shows before the first result")
+    check(shown["tiers"] == TIERS, f"the tier table is {shown['tiers']}")
+    check(shown["current"] == [None] * 5, "a tier is current before the first result")
+    for answers, points, yen, rate, numbers, tier, next_line, next_numbers in RESULTS:
+        page.type_keys(answers + " 0")
+        page.enter()
+        page.wait_for_state("waiting")
+        shown = card(page)
+        expected = {"shown": True, "points": points, "yen": yen, "rate": rate, "next": next_line,
+                    "numbers": list(numbers), "nextNumbers": list(next_numbers or (None,) * 3),
+                    "tiers": TIERS,
+                    "current": ["true" if row == tier else None for row in range(5)]}
+        check(shown == expected, f"for {answers}, the card is\n{shown}\nnot\n{expected}")
+        print(f"ok: {answers}")
+
+
+# The copy stands in for the clipboard: it notes the text, and takes it or refuses it.
+FAKE_CLIPBOARD = """
+Object.defineProperty(navigator.clipboard, 'writeText', {value: text => {
+  window.clipboardText = text;
+  return window.refuseClipboard ? Promise.reject(new DOMException('refused', 'NotAllowedError'))
+                                : Promise.resolve();
+}});
+"""
+
+
+def case_copy(page, args):
+    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_CLIPBOARD})
+    page.open()
+    page.type_keys("3 500")
+    page.enter()
+    page.wait_for_state("waiting")
+    for refuse, message in ((False, "コピーしました"),
+                            (True, "コピーできませんでした。結果を選択してコピーしてください")):
+        page.driver.execute_script(f"window.refuseClipboard = {str(refuse).lower()};"
+                                   "window.clipboardText = null;")
+        page.click("copy")
+        deadline = time.monotonic() + 5
+        while page.element("copied").text == "" and time.monotonic() < deadline:
+            time.sleep(0.01)
+        copied = page.driver.execute_script("return window.clipboardText;")
+        check(copied == "友達3人 × 1人あたり500ポイント → 毎月300ポイント（約30円）",
+              f"the copied line is {copied!r}")
+        check(page.element("copied").text == message,
+              f"after the copy {'refused' if refuse else 'taken'}: {page.element('copied').text!r}")
+        # A new result clears the message.
+        page.type_keys("0 3 500")
+        page.enter()
+        page.wait_for_state("waiting")
+        check(page.element("copied").text == "", "the copy's message outlives its result")
+
+
+# The page on a phone -----------------------------------------------------------
+
+def contrast(foreground, background):
+    """The contrast ratio of two CSS rgb() colours."""
+    def luminance(colour):
+        channels = [int(c) / 255 for c in colour[colour.index("(") + 1:-1].split(",")[:3]]
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted((luminance(foreground), luminance(background)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+# Each text and the element whose background it stands on.
+COLOURED = [("#screen", "body"), ("#screen .echo", "body"), ("#screen .refusal", "body"),
+            ("#screen a", "body"), ("#points", "#result"), ("#rate", "#result"),
+            ("#next-tier", "#result"), ("#question", "#entry"), ("#hint", "#entry"),
+            ("#answer", "#answer"), ("#send", "#send"), ("#copy", "#copy"),
+            ("#quit button", "#quit button"), ("summary", "body"), ("h1", "body")]
+
+
+def colours(page):
+    return page.driver.execute_script("""
+      const colour = (selector, property) => {
+        let element = document.querySelector(selector);
+        let value = getComputedStyle(element)[property];
+        while (property === 'backgroundColor' && value === 'rgba(0, 0, 0, 0)') {
+          element = element.parentElement;
+          value = getComputedStyle(element)[property];
+        }
+        return value;
+      };
+      return arguments[0].map(([text, ground]) => [text, colour(text, 'color'),
+                                                   colour(ground, 'backgroundColor')]);""",
+                                      COLOURED)
+
+
+def set_dark(page, dark):
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+        {"name": "prefers-color-scheme", "value": "dark" if dark else "light"}]})
+
+
+def heights(page):
+    return page.driver.execute_script("""
+      return Array.from(document.querySelectorAll('button, #answer, summary'))
+        .filter(e => e.getClientRects().length > 0)
+        .map(e => [e.id || e.textContent, e.getBoundingClientRect().height]);""")
+
+
+def case_phone(page, args):
+    """At 390×844, light and dark: every button and the field at least 48 px
+    high, the texts at 4.5:1 contrast or more; screenshots of both."""
+    page.open()
+    page.type_keys("abc")
+    page.enter()
+    page.wait_for_state("waiting")
+    page.type_keys("3 500")
+    page.enter()
+    page.wait_for_state("waiting")
+    if args.screenshot:
+        for dark in (False, True):
+            set_dark(page, dark)
+            path = args.screenshot.replace(".png", "-dark.png" if dark else "-light.png")
+            check(page.driver.save_screenshot(path), "no screenshot saved")
+            print(f"screenshot: {path}")
+    page.enter()  # the hint shows too
+    seen = {}
+    for dark in (False, True):
+        set_dark(page, dark)
+        for text, foreground, background in colours(page):
+            ratio = contrast(foreground, background)
+            check(ratio >= 4.5, f"{'dark' if dark else 'light'}: {text} is {foreground} on "
+                                f"{background}, contrast {ratio:.2f}")
+            seen.setdefault(text, set()).add(background)
+    check(all(len(grounds) == 2 for grounds in seen.values()), "the dark theme changes no colour")
+    set_dark(page, False)
+    sizes = heights(page)
+    quit_button(page, "1").click()
+    page.wait_for_state("ended")
+    sizes += heights(page)
+    page.driver.execute_script("document.getElementById('tier-list').open = true;")
+    names = {name for name, _ in sizes}
+    check({"send", "copy", "restart", "answer", "もう一度計算する", "終了する"} <= names,
+          f"not every control was measured: {names}")
+    for name, height in sizes:
+        check(height >= 48, f"{name} is {height} px high on a phone")
+
+
+def in_view(page):
+    return page.driver.execute_script("""
+      const view = window.visualViewport;
+      const inside = id => {
+        const box = document.getElementById(id).getBoundingClientRect();
+        return box.height > 0 && box.top >= 0 && box.bottom <= view.height + 0.5;
+      };
+      return {card: document.getElementById('result').hidden || inside('result'),
+              field: inside('answer'), height: view.height};""")
+
+
+def case_keyboard(page, args):
+    """With the keyboard open (a 390×450 viewport) the card and the field
+    stay in view after every answer."""
+    page.open()
+    for answer in ["3", "500", "0", "abc", "12,000", "40000", "x", "0", "150 40000", "1"]:
+        page.type_keys(answer)
+        page.enter()
+        if page.wait_for_state("waiting", "ended") == "ended":
+            break
+        shown = in_view(page)
+        check(shown["card"] and shown["field"], f"after {answer!r}: {shown}")
+    check(page.element("result").is_displayed(), "no card at the end")
+
+
+def case_font_size(page, args):
+    """The browser's default font size scales the page's text."""
+    page.open()
+    sizes = page.driver.execute_script("""
+      const size = id => getComputedStyle(document.getElementById(id)).fontSize;
+      return [size('screen'), size('answer'), size('question')];""")
+    check(sizes == ["24px"] * 3, f"at a 24 px default the texts are {sizes}")
+
+
+PAGE_TEXTS = {"title": TITLE, "heading": TITLE, "send": "送信", "restart": "最初から計算する",
+              "copy": "結果をコピー", "quit": ["もう一度計算する", "終了する"],
+              "tiers": "還元率表", "screen": "計算プログラムの画面"}
 
 
 def case_page_texts(page, args):
@@ -309,8 +614,10 @@ def case_page_texts(page, args):
     page.open()
     texts = page.driver.execute_script("""
       const text = id => document.getElementById(id).textContent;
-      return {title: document.title, send: text('send'), end: text('end'),
-              restart: text('restart'),
+      return {title: document.title, heading: document.querySelector('h1').textContent,
+              send: text('send'), restart: text('restart'), copy: text('copy'),
+              quit: Array.from(document.querySelectorAll('#quit button'), b => b.textContent),
+              tiers: document.querySelector('#tier-list summary').textContent,
               screen: document.getElementById('screen').getAttribute('aria-label'),
               encoding: document.characterSet};""")
     check(texts.pop("encoding") == "UTF-8", "the page is not read as UTF-8")
@@ -380,8 +687,7 @@ def case_font(page, args):
     page.type_keys("500")
     page.enter()
     page.type_keys("1")
-    page.ctrl_d()
-    page.ctrl_d()
+    page.enter()
     page.wait_for_state("ended")
     result = page.driver.execute_async_script("""
       const done = arguments[arguments.length - 1];
@@ -477,7 +783,14 @@ def check_quiet(driver, url):
 
 CASES = {"transcripts": case_transcripts, "controls": case_controls, "link": case_link,
          "output_in_pieces": case_output_in_pieces, "font": case_font,
-         "page_texts": case_page_texts, "without_webassembly": case_without_webassembly}
+         "page_texts": case_page_texts, "without_webassembly": case_without_webassembly,
+         "result": case_result, "copy": case_copy, "phone": case_phone,
+         "keyboard": case_keyboard, "font_size": case_font_size}
+
+# The browser each case needs, where it is not the desktop one.
+BROWSERS = {"phone": {"width": 390, "height": 844, "mobile": True},
+            "keyboard": {"width": 390, "height": 450, "mobile": True},
+            "font_size": {"prefs": {"webkit.webprefs.default_font_size": 24}}}
 
 
 def main():
@@ -501,7 +814,7 @@ def main():
     with contextlib.ExitStack() as stack:
         url = stack.enter_context(browser.served(args.page, args.charset)) if args.served \
             else browser.page_url(args.page)
-        driver = stack.enter_context(browser.chromium())
+        driver = stack.enter_context(browser.chromium(**BROWSERS.get(args.case, {})))
         try:
             CASES[args.case](Page(driver, url), args)
             check_quiet(driver, url)
