@@ -45,29 +45,32 @@ const Texts PORONEKO_TEXTS = {
     .not_a_number_notice = "数字で入力してください\n",
     .end_of_input_text = "\n",
 
-    .help_text =
-        "使い方: " PORONEKO_PROGRAM_NAME
-        " [-h | --help | --version]\n"
-        "\n"
-        "ぽろねこの友達還元ポイントを計算します。\n"
-        "紹介した友達の人数と、友達1人が獲得するおおよそのポイント数を順に尋ね、\n"
-        "毎月もらえるポイントと、その円換算額を表示します。続いて終了するかどうかを\n"
-        "尋ね、0と答えるともう一度計算し、1と答えると終了します。\n"
-        "入力を途中でやめるときは Ctrl-D（Windows では Ctrl-Z のあと Enter）を押します。\n"
-        "\n"
-        "オプション:\n"
-        "  -h, --help     この説明を表示して終了します\n"
-        "      --version  バージョンを表示して終了します\n"
-        "これ以外のオプションや引数は受け付けません。\n"
-        "\n"
-        "Linux と macOS では、画面の文字コードを環境変数 LC_ALL、LC_CTYPE、LANG の\n"
-        "うち最初に設定されているもので決めます。その値が UTF-8 のロケール\n"
-        "（ja_JP.UTF-8 など）なら UTF-8 で、それ以外なら Shift_JIS（CP932）で表示します。\n"
-        "UTF-8 の端末で文字化けするときは、LANG=ja_JP.UTF-8 などを設定してください。\n"
-        "\n"
-        "詳しくは man " PORONEKO_PROGRAM_NAME
-        " を参照してください（マニュアルが\n"
-        "インストールされている場合）。\n",
+    .help_text = "使い方: " PORONEKO_PROGRAM_NAME
+                 " [-h | --help | --version]\n"
+                 "\n"
+                 "ぽろねこの友達還元ポイントを計算します。\n"
+                 "紹介した友達の人数と、友達1人が獲得するポイントのおおよその数を尋ね、\n"
+                 "毎月受け取れるポイントと、それを円に換算した額を表示します。\n"
+                 "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n"
+                 "終わるときは 1 と答えてください。\n"
+                 "途中でやめるときは、行の先頭で Ctrl-D を押してください。\n"
+                 "Windows では、Ctrl-Z を押してから Enter キーを押します。\n"
+                 "\n"
+                 "オプション:\n"
+                 "  -h, --help     この説明を表示して終了します\n"
+                 "      --version  バージョンを表示して終了します\n"
+                 "これ以外のオプションや引数は受け付けません。\n"
+                 "\n"
+                 "Linux と macOS では、画面の文字コードを環境変数で決めます。\n"
+                 "LC_ALL、LC_CTYPE、LANG の順に見て、最初に値が入っている変数が\n"
+                 "UTF-8 のロケール（ja_JP.UTF-8 など）なら UTF-8、それ以外なら\n"
+                 "シフトJIS（CP932）で表示します。\n"
+                 "UTF-8 の端末で文字化けするときは、\n"
+                 "LC_ALL=ja_JP.UTF-8 " PORONEKO_PROGRAM_NAME
+                 " のように起動してください。\n"
+                 "\n"
+                 "マニュアルがインストールされていれば、\n"
+                 "man " PORONEKO_PROGRAM_NAME " で詳しい説明を読めます。\n",
 
     .unknown_argument_before = PORONEKO_PROGRAM_NAME ": 認識できない引数です: '",
     .unknown_argument_after = "'（詳しくは " PORONEKO_PROGRAM_NAME " --help を実行してください）\n",
