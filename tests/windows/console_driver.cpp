@@ -1,22 +1,31 @@
 // A Windows user at a console, for the tests: opens a console of its own,
 // starts a program in it, types answers as key events, and writes what the
 // console's cells then show to its standard output, as UTF-8.
-//   console_driver PROGRAM.exe < ANSWERS
-// Each line of ANSWERS (UTF-8) is typed, then Enter, once the screen shows
-// one more input marker "-->" than before it. When the program has ended, the
-// screen follows, row by row without trailing blanks, and a line
-// "exit status N". Exits with 0 when that much could be done, 1 otherwise.
+//   console_driver [--code-page=N] [--rows=N] [--pipe-input] [--pipe-output=FILE]
+//                  PROGRAM.exe < ANSWERS
+// --code-page=N sets the console's input and output code page before the
+// program starts; --rows=N gives the screen N rows (300 otherwise). ANSWERS (UTF-8) are typed as
+// they stand, each LF as Enter; each line once the screen shows one more input marker "-->" than
+// before it, or all at once when the program's output is not the console.
+// --pipe-input gives the program ANSWERS through a pipe, byte for byte,
+// instead of typing them; --pipe-output=FILE gives it a pipe for its
+// standard output and writes what comes through to FILE. When the program
+// has ended, the screen follows, row by row without trailing blanks, and a
+// line "exit status N". Exits with 0 when that much could be done, 1 otherwise.
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Wide enough that no line of the program wraps, high enough for a few cycles.
+// Wide enough that no line of the program wraps, high enough for a few
+// cycles unless the command line asks for more rows.
 constexpr SHORT screen_width = 200;
-constexpr SHORT screen_height = 300;
+constexpr SHORT default_screen_height = 300;
 // How long to wait for a prompt, or for the program to end, before giving up.
 constexpr DWORD patience_ms = 60000;
 constexpr DWORD poll_ms = 50;
@@ -75,7 +84,9 @@ HANDLE open_console(const wchar_t* name) {
 std::vector<std::wstring> screen_rows(HANDLE screen) {
   std::vector<std::wstring> rows;
   std::size_t used = 0;
-  for (SHORT y = 0; y < screen_height; ++y) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return rows;
+  for (SHORT y = 0; y < info.dwSize.Y; ++y) {
     std::wstring row(static_cast<std::size_t>(screen_width), L' ');
     DWORD got = 0;
     if (!ReadConsoleOutputCharacterW(screen, row.data(), screen_width, COORD{0, y}, &got)) got = 0;
@@ -119,16 +130,18 @@ INPUT_RECORD key_event(wchar_t character, bool down) {
       key.wVirtualKeyCode = static_cast<WORD>(scan & 0xFF);
       key.wVirtualScanCode =
           static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-      if (scan & 0x100) key.dwControlKeyState = SHIFT_PRESSED;
+      if (scan & 0x100) key.dwControlKeyState |= SHIFT_PRESSED;
+      if (scan & 0x200) key.dwControlKeyState |= LEFT_CTRL_PRESSED;
     }
   }
   return record;
 }
 
-/// Types `line` and Enter into the console's input.
-bool type_line(HANDLE input, std::wstring_view line) {
+/// Types `keys` into the console's input, each LF as Enter.
+bool type_keys(HANDLE input, std::wstring_view keys) {
   std::vector<INPUT_RECORD> records;
-  for (const wchar_t character : std::wstring(line) + L"\r") {
+  for (const wchar_t key : keys) {
+    const wchar_t character = key == L'\n' ? L'\r' : key;
     records.push_back(key_event(character, true));
     records.push_back(key_event(character, false));
   }
@@ -147,14 +160,41 @@ bool wait_for_markers(HANDLE screen, HANDLE program, std::size_t count) {
   return false;
 }
 
-/// Starts `program` in this console, its standard handles on `input` and `screen`.
-HANDLE start(const std::wstring& program, HANDLE input, HANDLE screen) {
+/// Types `answers` line by line, each once the program asks for it on the screen.
+void type_when_asked(HANDLE input, HANDLE screen, HANDLE program, std::wstring_view answers) {
+  for (std::size_t typed = 0; !answers.empty(); ++typed) {
+    const std::size_t line = std::min(answers.find(L'\n'), answers.size() - 1) + 1;
+    if (!wait_for_markers(screen, program, typed + 1)) return;
+    if (!type_keys(input, answers.substr(0, line))) return;
+    answers.remove_prefix(line);
+  }
+}
+
+/// A pipe whose end `kept` stays with the driver, the other for the program to inherit.
+struct Pipe {
+  HANDLE kept = nullptr;
+  HANDLE given = nullptr;
+};
+
+/// A pipe the program reads (`to_program`) or writes; nullptr ends on failure.
+Pipe open_pipe(bool to_program) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherited, 64 * 1024)) return {};
+  Pipe pipe = to_program ? Pipe{write_end, read_end} : Pipe{read_end, write_end};
+  SetHandleInformation(pipe.kept, HANDLE_FLAG_INHERIT, 0);
+  return pipe;
+}
+
+/// Starts `program` in this console with the given standard handles.
+HANDLE start(const std::wstring& program, HANDLE input, HANDLE output, HANDLE errors) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
-  startup.hStdOutput = screen;
-  startup.hStdError = screen;
+  startup.hStdOutput = output;
+  startup.hStdError = errors;
   PROCESS_INFORMATION process{};
   std::wstring command = L"\"" + program + L"\"";
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -165,36 +205,101 @@ HANDLE start(const std::wstring& program, HANDLE input, HANDLE screen) {
   return process.hProcess;
 }
 
+/// What the command line asks for.
+struct Options {
+  UINT code_page = 0;  // 0: the console's own
+  SHORT rows = default_screen_height;
+  bool pipe_input = false;
+  std::wstring pipe_output;  // the file for the program's output, or empty for the console
+  std::wstring program;
+};
+
+/// Reads the command line; false when it is not one the driver takes.
+bool read_options(int argc, wchar_t** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view arg = argv[i];
+    if (arg.rfind(L"--code-page=", 0) == 0) {
+      options.code_page = static_cast<UINT>(std::wcstoul(argv[i] + 12, nullptr, 10));
+    } else if (arg.rfind(L"--rows=", 0) == 0) {
+      options.rows = static_cast<SHORT>(std::wcstoul(argv[i] + 7, nullptr, 10));
+    } else if (arg == L"--pipe-input") {
+      options.pipe_input = true;
+    } else if (arg.rfind(L"--pipe-output=", 0) == 0) {
+      options.pipe_output = arg.substr(14);
+    } else if (i + 1 == argc && arg.rfind(L"--", 0) != 0) {
+      options.program = arg;
+    } else {
+      return false;
+    }
+  }
+  return !options.program.empty();
+}
+
+/// Writes `bytes` to a new file at `path`; false if it cannot.
+bool write_file(const std::wstring& path, std::string_view bytes) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  write_all(file, bytes);
+  return CloseHandle(file) != 0;
+}
+
+/// Fails with `message` on the report.
+int fail(HANDLE report, std::string_view message) {
+  write_all(report, std::string(message) + "\n");
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (argc != 2) {
-    write_all(report, "usage: console_driver PROGRAM.exe < ANSWERS\n");
-    return 1;
+  Options options;
+  if (!read_options(argc, argv, options)) {
+    return fail(
+        report,
+        "usage: console_driver [--code-page=N] [--rows=N] [--pipe-input] [--pipe-output=FILE]"
+        " PROGRAM.exe < ANSWERS");
   }
-  const std::wstring answers = widen(read_all(GetStdHandle(STD_INPUT_HANDLE)));
+  const std::string answers = read_all(GetStdHandle(STD_INPUT_HANDLE));
   // A console of its own, as a program started from the desktop gets.
   FreeConsole();
-  if (!AllocConsole()) {
-    write_all(report, "cannot open a console\n");
-    return 1;
+  if (!AllocConsole()) return fail(report, "cannot open a console");
+  if (options.code_page != 0 &&
+      (!SetConsoleCP(options.code_page) || !SetConsoleOutputCP(options.code_page))) {
+    return fail(report,
+                "cannot set the console's code page to " + std::to_string(options.code_page));
   }
   const HANDLE input = open_console(L"CONIN$");
   const HANDLE screen = open_console(L"CONOUT$");
-  SetConsoleScreenBufferSize(screen, COORD{screen_width, screen_height});
-  const HANDLE program = start(argv[1], input, screen);
-  if (program == nullptr) {
-    write_all(report, "cannot start " + narrow(argv[1]) + "\n");
-    return 1;
+  if (!SetConsoleScreenBufferSize(screen, COORD{screen_width, options.rows})) {
+    return fail(report, "cannot give the screen " + std::to_string(options.rows) + " rows");
   }
+  const Pipe answers_pipe = options.pipe_input ? open_pipe(true) : Pipe{};
+  const Pipe output_pipe = options.pipe_output.empty() ? Pipe{} : open_pipe(false);
+  if ((options.pipe_input && answers_pipe.kept == nullptr) ||
+      (!options.pipe_output.empty() && output_pipe.kept == nullptr)) {
+    return fail(report, "cannot open a pipe");
+  }
+  const HANDLE program = start(options.program, options.pipe_input ? answers_pipe.given : input,
+                               options.pipe_output.empty() ? screen : output_pipe.given, screen);
+  if (program == nullptr) return fail(report, "cannot start " + narrow(options.program));
 
-  std::size_t typed = 0;
-  for (std::size_t at = 0; at < answers.size(); ++typed) {
-    const std::size_t end = std::min(answers.find(L'\n', at), answers.size());
-    if (!wait_for_markers(screen, program, typed + 1)) break;
-    if (!type_line(input, std::wstring_view(answers).substr(at, end - at))) break;
-    at = end + 1;
+  if (options.pipe_input) {
+    CloseHandle(answers_pipe.given);
+    write_all(answers_pipe.kept, answers);
+    CloseHandle(answers_pipe.kept);
+  } else if (options.pipe_output.empty()) {
+    type_when_asked(input, screen, program, widen(answers));
+  } else {
+    type_keys(input, widen(answers));
+  }
+  if (!options.pipe_output.empty()) {
+    // The program's end closes the pipe, once the driver's copy of its end is gone.
+    CloseHandle(output_pipe.given);
+    if (!write_file(options.pipe_output, read_all(output_pipe.kept))) {
+      return fail(report, "cannot write " + narrow(options.pipe_output));
+    }
   }
   const bool ended = WaitForSingleObject(program, patience_ms) == WAIT_OBJECT_0;
   std::string shown;
