@@ -235,6 +235,8 @@ ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
           screen.output += texts.out_of_range_notice;
           break;
         case AnswerStatus::not_a_number:
+        case AnswerStatus::not_an_integer:
+        case AnswerStatus::kanji_numeral:
           screen.output += texts.not_a_number_notice;
           break;
       }

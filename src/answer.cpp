@@ -20,10 +20,18 @@ struct Reader {
   const Texts& texts;
 };
 
-/// True when the non-ASCII `form` stands `offset` bytes ahead. Most input is
-/// ASCII, so a byte below 0x80 ends the comparison at once.
-bool fullwidth_at(Reader& reader, std::string_view form, std::size_t offset = 0) {
-  return reader.console.peek(offset) >= 0x80 && reader.console.starts_with(form, offset);
+/// True when the byte `offset` bytes ahead may begin a non-ASCII form. Most
+/// input is ASCII, so every comparison with such a form starts here and ends
+/// at once on a byte below 0x80.
+bool non_ascii_ahead(Reader& reader, std::size_t offset) {
+  return reader.console.peek(offset) >= 0x80;
+}
+
+/// True when the non-ASCII `form` stands `offset` bytes ahead. An empty form,
+/// one that the encoding does not have, stands nowhere.
+bool non_ascii_at(Reader& reader, std::string_view form, std::size_t offset = 0) {
+  return non_ascii_ahead(reader, offset) && !form.empty() &&
+         reader.console.starts_with(form, offset);
 }
 
 /// The first of the non-ASCII `forms` that stands `offset` bytes ahead, as its
@@ -31,7 +39,7 @@ bool fullwidth_at(Reader& reader, std::string_view form, std::size_t offset = 0)
 template <std::size_t count>
 std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
                               const std::array<std::string_view, count>& forms) {
-  if (reader.console.peek(offset) < 0x80) return std::nullopt;
+  if (!non_ascii_ahead(reader, offset)) return std::nullopt;
   for (std::size_t index = 0; index < count; ++index) {
     if (reader.console.starts_with(forms[index], offset)) {
       return Form{static_cast<int>(index), forms[index].size()};
@@ -40,41 +48,68 @@ std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
   return std::nullopt;
 }
 
-/// Consumes the first of the non-ASCII `forms` at the read position, if one stands there.
-template <std::size_t count>
-void skip_one_of(Reader& reader, const std::array<std::string_view, count>& forms) {
-  if (const std::optional<Form> form = one_of_at(reader, 0, forms)) {
-    reader.console.skip(form->length);
-  }
+/// The length of the blank `offset` bytes ahead: a space, a tab, the
+/// ideographic space or the no-break space; 0 for anything else.
+std::size_t blank_length(Reader& reader, std::size_t offset = 0) {
+  const int byte = reader.console.peek(offset);
+  if (byte == ' ' || byte == '\t') return 1;
+  const Texts& texts = reader.texts;
+  if (non_ascii_at(reader, texts.fullwidth_space, offset)) return texts.fullwidth_space.size();
+  if (non_ascii_at(reader, texts.no_break_space, offset)) return texts.no_break_space.size();
+  return 0;
 }
 
-bool is_ascii_space(int byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-         byte == '\r';
+/// The length of the white space `offset` bytes ahead: a blank, or a line
+/// feed, carriage return, vertical tab or form feed; 0 for anything else.
+std::size_t white_space_length(Reader& reader, std::size_t offset = 0) {
+  const int byte = reader.console.peek(offset);
+  if (byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f') return 1;
+  return blank_length(reader, offset);
+}
+
+/// True when the answer's word ends `offset` bytes ahead: at white space or the end of input.
+bool word_ends_at(Reader& reader, std::size_t offset) {
+  return reader.console.peek(offset) == Console::end_of_input ||
+         white_space_length(reader, offset) != 0;
 }
 
 void skip_white_space(Reader& reader) {
-  for (;;) {
-    const int byte = reader.console.peek();
-    if (is_ascii_space(byte)) {
-      reader.console.skip(1);
-    } else if (fullwidth_at(reader, reader.texts.fullwidth_space)) {
-      reader.console.skip(reader.texts.fullwidth_space.size());
-    } else {
-      return;
-    }
+  while (const std::size_t length = white_space_length(reader)) reader.console.skip(length);
+}
+
+/// Consumes the blanks at the read position, never a line end; true when there were any.
+bool skip_blanks(Reader& reader) {
+  bool skipped = false;
+  while (const std::size_t length = blank_length(reader)) {
+    reader.console.skip(length);
+    skipped = true;
+  }
+  return skipped;
+}
+
+/// Consumes a byte order mark at the read position, if the encoding has one and it stands there.
+void skip_byte_order_mark(Reader& reader) {
+  if (non_ascii_at(reader, reader.texts.byte_order_mark)) {
+    reader.console.skip(reader.texts.byte_order_mark.size());
   }
 }
 
-/// The sign at the read position: -1 or +1 with its length, or nothing.
-std::optional<Form> sign_at(Reader& reader) {
+/// Consumes the sign at the read position, if one stands there; returns -1 or +1.
+int take_sign(Reader& reader) {
   const int byte = reader.console.peek();
-  if (byte == '+') return Form{+1, 1};
-  if (byte == '-') return Form{-1, 1};
+  if (byte == '+' || byte == '-') {
+    reader.console.skip(1);
+    return byte == '-' ? -1 : +1;
+  }
   const Texts& texts = reader.texts;
-  if (fullwidth_at(reader, texts.fullwidth_plus)) return Form{+1, texts.fullwidth_plus.size()};
-  if (fullwidth_at(reader, texts.fullwidth_minus)) return Form{-1, texts.fullwidth_minus.size()};
-  return std::nullopt;
+  for (const std::string_view minus : {texts.fullwidth_minus, texts.minus_sign}) {
+    if (non_ascii_at(reader, minus)) {
+      reader.console.skip(minus.size());
+      return -1;
+    }
+  }
+  if (non_ascii_at(reader, texts.fullwidth_plus)) reader.console.skip(texts.fullwidth_plus.size());
+  return +1;
 }
 
 /// The digit `offset` bytes ahead, half-width or full-width, or nothing.
@@ -97,7 +132,7 @@ std::optional<Form> latin_letter_at(Reader& reader, std::size_t offset) {
 }
 
 /// The length of `word` (lower-case ASCII) at the read position, spelt in
-/// letters of either case and width, when no Latin letter follows it; else 0.
+/// letters of either case and width, whatever follows it; 0 when it is not there.
 std::size_t latin_word_length(Reader& reader, std::string_view word) {
   std::size_t length = 0;
   for (const char expected : word) {
@@ -105,7 +140,7 @@ std::size_t latin_word_length(Reader& reader, std::string_view word) {
     if (!letter || letter->value != expected) return 0;
     length += letter->length;
   }
-  return latin_letter_at(reader, length) ? 0 : length;
+  return length;
 }
 
 /// The length of the comma at the read position (",", "，" or "、"), or 0.
@@ -115,137 +150,152 @@ std::size_t comma_length(Reader& reader) {
   return comma ? comma->length : 0;
 }
 
-/// Consumes a comma that separates digit groups: one followed by exactly three
-/// digits and no fourth. Any other comma stays, and the result is false.
-bool skip_group_separator(Reader& reader) {
-  const std::size_t comma = comma_length(reader);
-  if (comma == 0) return false;
-  std::size_t offset = comma;
-  for (int digits = 0; digits < 3; ++digits) {
-    const std::optional<Form> digit = digit_at(reader, offset);
-    if (!digit) return false;
-    offset += digit->length;
+/// Consumes the digits at the read position, adding them to `magnitude`, and
+/// returns how many there were. The magnitude stops growing once it is past the
+/// largest one allowed, so that any number of digits is read without overflow.
+std::size_t take_digits(Reader& reader, std::int64_t& magnitude) {
+  constexpr std::int64_t largest_magnitude = std::int64_t{INT32_MAX} + 1;
+  std::size_t count = 0;
+  while (const std::optional<Form> digit = digit_at(reader)) {
+    if (magnitude <= largest_magnitude) magnitude = magnitude * 10 + digit->value;
+    reader.console.skip(digit->length);
+    ++count;
   }
-  if (digit_at(reader, offset)) return false;
-  reader.console.skip(comma);
+  return count;
+}
+
+/// Consumes a number's digits, which stand at the read position, with their
+/// groups, into `magnitude`. Groups are 1 to 3 digits, then a comma before
+/// every 3 more; false when a comma breaks that pattern.
+bool take_grouped_digits(Reader& reader, std::int64_t& magnitude) {
+  const std::size_t first_group = take_digits(reader, magnitude);
+  std::size_t comma = comma_length(reader);
+  if (comma != 0 && first_group > 3) return false;
+  for (; comma != 0; comma = comma_length(reader)) {
+    reader.console.skip(comma);
+    if (take_digits(reader, magnitude) != 3) return false;
+  }
   return true;
 }
 
-/// Consumes the digits from `digit` on, across group separators, and returns
-/// their value. It stops growing once it is past the largest magnitude allowed,
-/// so that any number of digits is read without overflow.
-std::int64_t read_magnitude(Reader& reader, std::optional<Form> digit) {
-  constexpr std::int64_t largest_magnitude = std::int64_t{INT32_MAX} + 1;
-  std::int64_t magnitude = 0;
-  while (digit) {
-    if (magnitude <= largest_magnitude) magnitude = magnitude * 10 + digit->value;
-    reader.console.skip(digit->length);
-    digit = digit_at(reader);
-    if (!digit && skip_group_separator(reader)) digit = digit_at(reader);
-  }
-  return magnitude;
-}
-
-/// True when a decimal point or a numeral such as 万 stands at the read
-/// position, so that the digits before it are not the whole number.
-bool decimal_point_or_multiplier_at(Reader& reader) {
-  if (reader.console.peek() == '.') return true;
-  return fullwidth_at(reader, reader.texts.fullwidth_full_stop) ||
-         one_of_at(reader, 0, reader.texts.multipliers);
-}
-
-/// Consumes the unit of a number of points at the read position, as far as it
-/// goes: ポイント or a Latin pts, pt or p, then くらい, ぐらい or 程度.
-void skip_points_unit(Reader& reader) {
-  if (fullwidth_at(reader, reader.texts.points_unit)) {
-    reader.console.skip(reader.texts.points_unit.size());
+/// Consumes a decimal point and the digits after it, if a point stands at the read position.
+bool skip_decimal_fraction(Reader& reader) {
+  if (reader.console.peek() == '.') {
+    reader.console.skip(1);
+  } else if (non_ascii_at(reader, reader.texts.fullwidth_full_stop)) {
+    reader.console.skip(reader.texts.fullwidth_full_stop.size());
   } else {
-    for (const std::string_view unit : {"pts", "pt", "p"}) {
-      if (const std::size_t length = latin_word_length(reader, unit)) {
-        reader.console.skip(length);
-        break;
-      }
-    }
+    return false;
   }
-  skip_one_of(reader, reader.texts.approximation_words);
+  std::int64_t ignored = 0;
+  take_digits(reader, ignored);
+  return true;
 }
 
-/// Consumes the unit that fits the prompt of `kind`, if one follows the number.
-void skip_unit(Reader& reader, AnswerKind kind) {
-  switch (kind) {
-    case AnswerKind::friend_count:
-      skip_one_of(reader, reader.texts.friend_count_units);
-      return;
-    case AnswerKind::points:
-      skip_points_unit(reader);
-      return;
-    case AnswerKind::quit:
-      return;
+/// The length of the unit of `kind` at the read position, or 0: 人 or 名 for a
+/// friend count; ポイント or a Latin pts, pt or p for points.
+std::size_t unit_length(Reader& reader, AnswerKind kind) {
+  if (kind == AnswerKind::friend_count) {
+    const std::optional<Form> unit = one_of_at(reader, 0, reader.texts.friend_count_units);
+    return unit ? unit->length : 0;
   }
+  if (non_ascii_at(reader, reader.texts.points_unit)) return reader.texts.points_unit.size();
+  for (const std::string_view unit : {"pts", "pt", "p"}) {
+    if (const std::size_t length = latin_word_length(reader, unit)) return length;
+  }
+  return 0;
 }
 
-/// The quit prompt's yes or no at the read position, as 1 or 0: a whole word,
-/// else the first letter of one alone; or nothing.
+/// Consumes what may follow the digits of a friend count or points: blanks and
+/// the unit of `kind`, then blanks and くらい, ぐらい or 程度, as far as they go.
+/// True when blanks were the last thing consumed: they end the answer.
+bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
+  bool blanks = skip_blanks(reader);
+  if (const std::size_t unit = unit_length(reader, kind)) {
+    reader.console.skip(unit);
+    blanks = skip_blanks(reader);
+  }
+  if (const std::optional<Form> word = one_of_at(reader, 0, reader.texts.approximation_words)) {
+    reader.console.skip(word->length);
+    blanks = false;
+  }
+  return blanks;
+}
+
+/// The quit prompt's whole word at the read position, as 1 or 0 with its
+/// length: Y, yes, N or no in letters of either case and width, はい or いいえ.
 std::optional<Form> yes_or_no_at(Reader& reader) {
-  if (const std::size_t length = latin_word_length(reader, "yes")) return Form{1, length};
-  if (const std::size_t length = latin_word_length(reader, "no")) return Form{0, length};
-  if (const std::optional<Form> letter = latin_letter_at(reader, 0)) {
-    if (letter->value == 'y') return Form{1, letter->length};
-    if (letter->value == 'n') return Form{0, letter->length};
-    return std::nullopt;
+  struct Word {
+    std::string_view spelling;
+    int value;
+  };
+  for (const Word word : {Word{"yes", 1}, Word{"y", 1}, Word{"no", 0}, Word{"n", 0}}) {
+    const std::size_t length = latin_word_length(reader, word.spelling);
+    if (length != 0 && word_ends_at(reader, length)) return Form{word.value, length};
   }
   const Texts& texts = reader.texts;
-  if (fullwidth_at(reader, texts.yes_word)) return Form{1, texts.yes_word.size()};
-  if (fullwidth_at(reader, texts.no_word)) return Form{0, texts.no_word.size()};
+  for (const Word word : {Word{texts.yes_word, 1}, Word{texts.no_word, 0}}) {
+    if (non_ascii_at(reader, word.spelling) && word_ends_at(reader, word.spelling.size())) {
+      return Form{word.value, word.spelling.size()};
+    }
+  }
   return std::nullopt;
 }
 
-/// Drops the rest of the input line, its line end included.
+/// Drops the rest of the input line through its first CR or LF, so that
+/// nothing past the line end is waited for.
 void discard_line(Console& console) {
   for (;;) {
     const int byte = console.peek();
     if (byte == Console::end_of_input) return;
     console.skip(1);
-    if (byte == '\n') return;
+    if (byte == '\n' || byte == '\r') return;
   }
 }
 
-Answer refuse(Console& console, AnswerStatus status) {
-  discard_line(console);
+Answer refuse(Reader& reader, AnswerStatus status) {
+  discard_line(reader.console);
   return Answer{status, 0};
+}
+
+/// Reads the number whose first digit stands at the read position, with what
+/// follows it, for the prompt of `kind`, given its sign.
+Answer read_number(Reader& reader, AnswerKind kind, int sign) {
+  std::int64_t magnitude = 0;
+  if (!take_grouped_digits(reader, magnitude)) return refuse(reader, AnswerStatus::not_a_number);
+  const bool fraction = skip_decimal_fraction(reader);
+  // 1.5万 is a whole number, if written in a way the reader does not take.
+  if (one_of_at(reader, 0, reader.texts.multipliers)) {
+    return refuse(reader, AnswerStatus::kanji_numeral);
+  }
+  if (fraction) return refuse(reader, AnswerStatus::not_an_integer);
+  const bool ended = kind != AnswerKind::quit && skip_unit_and_about(reader, kind);
+  if (!ended && !word_ends_at(reader, 0)) return refuse(reader, AnswerStatus::not_a_number);
+
+  const std::int64_t value = sign * magnitude;
+  const std::int64_t lowest = kind == AnswerKind::quit ? INT32_MIN : 0;
+  if (value < lowest || value > INT32_MAX) return refuse(reader, AnswerStatus::out_of_range);
+  return Answer{AnswerStatus::value, static_cast<std::int32_t>(value)};
 }
 
 }  // namespace
 
 Answer read_answer(Console& console, const Texts& texts, AnswerKind kind) {
   Reader reader{console, texts};
+  if (console.consumed() == 0) skip_byte_order_mark(reader);
   skip_white_space(reader);
-  int sign = +1;
-  if (const std::optional<Form> taken = sign_at(reader)) {
-    sign = taken->value;
-    console.skip(taken->length);
-  }
   if (console.peek() == Console::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
-
-  const std::optional<Form> digit = digit_at(reader);
-  if (!digit) {
-    if (kind == AnswerKind::quit) {
-      if (const std::optional<Form> word = yes_or_no_at(reader)) {
-        console.skip(word->length);
-        return Answer{AnswerStatus::value, sign * word->value};
-      }
+  if (kind != AnswerKind::quit && non_ascii_at(reader, texts.about_word)) {
+    console.skip(texts.about_word.size());
+    skip_blanks(reader);
+  }
+  const int sign = take_sign(reader);
+  if (digit_at(reader)) return read_number(reader, kind, sign);
+  if (kind == AnswerKind::quit) {
+    if (const std::optional<Form> word = yes_or_no_at(reader)) {
+      console.skip(word->length);
+      return Answer{AnswerStatus::value, sign * word->value};
     }
-    return refuse(console, AnswerStatus::not_a_number);
   }
-
-  const std::int64_t value = sign * read_magnitude(reader, digit);
-  if (value < INT32_MIN || value > INT32_MAX) return refuse(console, AnswerStatus::out_of_range);
-  // White space or the end after a number, as usual, begins nothing more.
-  const int after = console.peek();
-  if (after != Console::end_of_input && !is_ascii_space(after)) {
-    // Only the digits before 万 or a decimal point would be a wrong value.
-    if (decimal_point_or_multiplier_at(reader)) return refuse(console, AnswerStatus::not_a_number);
-    skip_unit(reader, kind);
-  }
-  return Answer{AnswerStatus::value, static_cast<std::int32_t>(value)};
+  return refuse(reader, AnswerStatus::not_a_number);
 }

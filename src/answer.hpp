@@ -1,6 +1,6 @@
-// Reading one answer: a signed decimal number in half-width or full-width
-// digits, with digit groups and the unit that fits its prompt, or at the quit
-// prompt a yes or no.
+// Reading one answer: a word that is a decimal number in half-width or
+// full-width digits, with digit groups and the unit that fits its prompt, or at
+// the quit prompt a yes or no.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,19 @@
 
 /// The prompt an answer is read for, which decides what it may hold besides a number.
 enum class AnswerKind {
-  friend_count,  ///< A number, with 人 or 名 after it or not.
-  points,  ///< A number, with ポイント or pts, pt, p, and くらい, ぐらい or 程度 after it or not.
-  quit,  ///< A number, or Y, N, yes, no, はい (1) or いいえ (0).
+  friend_count,  ///< 0 or more, maybe after 約, with 人 or 名, then くらい, ぐらい or 程度.
+  points,  ///< 0 or more, maybe after 約, with ポイント, pts, pt or p, then くらい, ぐらい or 程度.
+  quit,    ///< Any 32-bit number, or Y, N, yes, no, はい (1) or いいえ (0), maybe signed.
 };
 
 /// How a read of one answer ended.
 enum class AnswerStatus {
-  value,         ///< A number in the 32-bit range was read.
-  out_of_range,  ///< A number outside the 32-bit range was read and refused.
-  not_a_number,  ///< Something other than a number stood where the answer should be.
-  end_of_input,  ///< Input ended before a digit.
+  value,           ///< An answer was taken.
+  out_of_range,    ///< A number outside the range of its prompt was refused.
+  not_a_number,    ///< The word was not an answer the prompt takes.
+  not_an_integer,  ///< A number with a decimal point was refused.
+  kanji_numeral,   ///< Digits followed by a numeral such as 万 were refused.
+  end_of_input,    ///< Input ended with nothing but white space.
 };
 
 /// The outcome of one read; `value` counts only when `status` is value.
@@ -30,6 +32,6 @@ struct Answer {
 };
 
 /// Reads the next answer for the prompt of `kind`, its non-ASCII forms in `texts`. A refused answer
-/// has its input line discarded through the line end; an accepted one leaves the byte after it, and
-/// after its unit, unread.
+/// has its input line discarded through its first CR or LF; an accepted one leaves the white space
+/// after it unread, apart from blanks it looked past for a unit.
 Answer read_answer(Console& console, const Texts& texts, AnswerKind kind);

@@ -9,6 +9,24 @@
 
 namespace {
 
+/// The notice written before the prompt of `kind` again, when its answer was
+/// refused with `status`.
+std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatus status) {
+  switch (status) {
+    case AnswerStatus::out_of_range:
+      return kind == AnswerKind::quit ? texts.out_of_range_notice : texts.count_out_of_range_notice;
+    case AnswerStatus::not_an_integer:
+      return texts.not_an_integer_notice;
+    case AnswerStatus::kanji_numeral:
+      return texts.kanji_numeral_notice;
+    case AnswerStatus::not_a_number:
+    case AnswerStatus::value:  // (not refusals)
+    case AnswerStatus::end_of_input:
+      break;
+  }
+  return texts.not_a_number_notice;
+}
+
 /// Writes `prompt` and reads answers for it until one is taken, which goes to
 /// `value`, telling `events` of each wait, refusal and the answer taken; false
 /// at the end of input or once the reader of the output is gone.
@@ -30,10 +48,10 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
       case AnswerStatus::end_of_input:
         return false;
       case AnswerStatus::out_of_range:
-        console.write(texts.out_of_range_notice);
-        break;
       case AnswerStatus::not_a_number:
-        console.write(texts.not_a_number_notice);
+      case AnswerStatus::not_an_integer:
+      case AnswerStatus::kanji_numeral:
+        console.write(refusal_notice(texts, kind, answer.status));
         break;
     }
     console.write(prompt);

@@ -5,6 +5,20 @@
 
 #include "settings.hpp"
 
+namespace {
+
+/// True in the compilation whose execution character set is UTF-8.
+constexpr bool compiled_as_utf8 = std::string_view("あ") == "\xE3\x81\x82";
+
+/// `utf8`, the bytes of a character that only UTF-8 holds, in the UTF-8 table;
+/// empty ("none") in the others. Written as escapes, so that every encoding
+/// compiles them.
+constexpr std::string_view utf8_only(std::string_view utf8) {
+  return compiled_as_utf8 ? utf8 : std::string_view();
+}
+
+}  // namespace
+
 const Texts PORONEKO_TEXTS = {
     .banner_text = PORONEKO_VERSION
     "\n"
@@ -42,7 +56,10 @@ const Texts PORONEKO_TEXTS = {
     .quit_prompt = "終了しますか？（Y=1,N=0）-->",
 
     .out_of_range_notice = "-2147483648から2147483647までの数で入力してください\n",
+    .count_out_of_range_notice = "0から2147483647までの数で入力してください\n",
     .not_a_number_notice = "数字で入力してください\n",
+    .not_an_integer_notice = "整数で入力してください\n",
+    .kanji_numeral_notice = "漢字を使わず、数字だけで入力してください（例：1万→10000）\n",
     .end_of_input_text = "\n",
 
     .help_text = "使い方: " PORONEKO_PROGRAM_NAME
@@ -75,15 +92,19 @@ const Texts PORONEKO_TEXTS = {
     .unknown_argument_before = PORONEKO_PROGRAM_NAME ": 認識できない引数です: '",
     .unknown_argument_after = "'（詳しくは " PORONEKO_PROGRAM_NAME " --help を実行してください）\n",
 
+    .byte_order_mark = utf8_only("\xEF\xBB\xBF"),
     .fullwidth_space = "　",
+    .no_break_space = utf8_only("\xC2\xA0"),
     .fullwidth_plus = "＋",
     .fullwidth_minus = "－",
+    .minus_sign = utf8_only("\xE2\x88\x92"),
     .fullwidth_digits = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
     .fullwidth_commas = {"，", "、"},
     .fullwidth_full_stop = "．",
-    .multipliers = {"十", "百", "千", "万", "億"},
+    .multipliers = {"十", "百", "千", "万", "億", "兆"},
     .friend_count_units = {"人", "名"},
     .points_unit = "ポイント",
+    .about_word = "約",
     .approximation_words = {"くらい", "ぐらい", "程度"},
     .yes_word = "はい",
     .no_word = "いいえ",

@@ -23,10 +23,16 @@ struct Texts {
   /// Asks whether to quit: 0 goes on, anything else ends.
   std::string_view quit_prompt;
 
-  /// Written when an answer lies outside the 32-bit range, before the prompt again.
+  /// Written when a quit answer lies outside the 32-bit range, before the prompt again.
   std::string_view out_of_range_notice;
+  /// Written when a friend count or a number of points is negative or too large.
+  std::string_view count_out_of_range_notice;
   /// Written when an answer is not a number, before the prompt again.
   std::string_view not_a_number_notice;
+  /// Written when a number has a decimal point, before the prompt again.
+  std::string_view not_an_integer_notice;
+  /// Written when digits are followed by a numeral such as 万, before the prompt again.
+  std::string_view kanji_numeral_notice;
   /// Written once when input ends before an answer, as the program's last output.
   std::string_view end_of_input_text;
 
@@ -37,25 +43,33 @@ struct Texts {
   /// What stands after it, the line end included.
   std::string_view unknown_argument_after;
 
-  /// The ideographic space, taken as white space before an answer.
+  /// The byte order mark, skipped at the very start of the input; empty where there is none.
+  std::string_view byte_order_mark;
+  /// The ideographic space, taken as white space.
   std::string_view fullwidth_space;
+  /// The no-break space U+00A0, taken as white space; empty where there is none.
+  std::string_view no_break_space;
   /// The full-width plus sign, taken like "+".
   std::string_view fullwidth_plus;
   /// The full-width minus sign, taken like "-".
   std::string_view fullwidth_minus;
+  /// The minus sign U+2212, taken like "-"; empty where the encoding has none of its own.
+  std::string_view minus_sign;
   /// The full-width digits "０" to "９", indexed by their value.
   std::array<std::string_view, 10> fullwidth_digits;
   /// The full-width comma "，" and the ideographic comma "、", taken like "," between digit groups.
   std::array<std::string_view, 2> fullwidth_commas;
   /// The full-width full stop "．", a decimal point like ".".
   std::string_view fullwidth_full_stop;
-  /// The numerals "十" "百" "千" "万" "億", which a number must not be followed by.
-  std::array<std::string_view, 5> multipliers;
+  /// The numerals "十" "百" "千" "万" "億" "兆", which a number must not be followed by.
+  std::array<std::string_view, 6> multipliers;
   /// The units "人" and "名" that a friend count may carry.
   std::array<std::string_view, 2> friend_count_units;
   /// The unit "ポイント" that a number of points may carry.
   std::string_view points_unit;
-  /// The words "くらい" "ぐらい" "程度" ("about") that may end a number of points.
+  /// "約" ("about"), which may stand before a friend count or a number of points.
+  std::string_view about_word;
+  /// The words "くらい" "ぐらい" "程度" ("about") that may end a friend count or points.
   std::array<std::string_view, 3> approximation_words;
   /// "はい", which answers the quit prompt with 1.
   std::string_view yes_word;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "encoding.hpp"
 #include "memory_channel.hpp"
@@ -13,6 +14,8 @@ namespace {
 constexpr AnswerStatus value = AnswerStatus::value;
 constexpr AnswerStatus out_of_range = AnswerStatus::out_of_range;
 constexpr AnswerStatus not_a_number = AnswerStatus::not_a_number;
+constexpr AnswerStatus not_an_integer = AnswerStatus::not_an_integer;
+constexpr AnswerStatus kanji_numeral = AnswerStatus::kanji_numeral;
 constexpr AnswerStatus end_of_input = AnswerStatus::end_of_input;
 constexpr AnswerKind friends = AnswerKind::friend_count;
 constexpr AnswerKind points = AnswerKind::points;
@@ -27,85 +30,47 @@ struct Case {
 };
 
 const Case cases[] = {
-    // Plain numbers, signs and leading zeros; the byte after the number stays.
+    // One word: the number ends at white space or the end of input; blanks
+    // looked past for a unit are consumed, as the next read would skip them.
     {"3\n", friends, value, 3, "\n"},
     {"+005\n", friends, value, 5, "\n"},
-    {"-3 100\n", friends, value, -3, " 100\n"},
-    {"-0", friends, value, 0, ""},
-    {"000", quit, value, 0, ""},
-    {"12 34\n", points, value, 12, " 34\n"},
-    {"7x\n", points, value, 7, "x\n"},
-    // White space of every kind before the answer, the ideographic space too.
-    {" \t\n\v\f\r\n\n 42\n", friends, value, 42, "\n"},
-    {"　　8", friends, value, 8, ""},
-    // Full-width digits and signs, mixed freely with half-width ones.
-    {"１２\n", friends, value, 12, "\n"},
-    {"1２3", points, value, 123, ""},
-    {"－４", friends, value, -4, ""},
-    {"＋0９", friends, value, 9, ""},
-    {"-１", friends, value, -1, ""},
-    // The limits of the 32-bit range, and just past them.
-    {"2147483647", points, value, 2147483647, ""},
-    {"-2147483648", friends, value, -2147483648, ""},
-    {"0000000000002147483647", friends, value, 2147483647, ""},
-    {"2147483648 5\n6", friends, out_of_range, 0, "6"},
-    {"-2147483649\n", friends, out_of_range, 0, ""},
-    {"99999999999999999999999999999 rest\n1", friends, out_of_range, 0, "1"},
-    {"４２９４９６７２９６", friends, out_of_range, 0, ""},
-    // Not a number: the rest of the line goes, the next line stays.
-    {"abc\n3", points, not_a_number, 0, "3"},
-    {"+\n5", friends, not_a_number, 0, "5"},
-    {"+ 5\n", friends, not_a_number, 0, ""},
-    {"--5\n", friends, not_a_number, 0, ""},
+    {"3 500 1\n", friends, value, 3, "500 1\n"},
+    {"12\t\t34\n", points, value, 12, "34\n"},
+    {"1 2\n", quit, value, 1, " 2\n"},
+    {"３　５００ポイントくらい　いいえ", friends, value, 3, "５００ポイントくらい　いいえ"},
+    {"５００ポイントくらい　いいえ", points, value, 500, "　いいえ"},
+    {"3人 500pt はい", friends, value, 3, "500pt はい"},
+    {"500pt はい", points, value, 500, "はい"},
+    // Anything attached to the number refuses it, and the rest of its line goes.
+    {"3人です\n3", friends, not_a_number, 0, "3"},
+    {"500円\n", points, not_a_number, 0, ""},
+    {"500点", points, not_a_number, 0, ""},
+    {"5abc 6\n7", friends, not_a_number, 0, "7"},
+    {"1e3\n", points, not_a_number, 0, ""},
+    {"0x10\n", quit, not_a_number, 0, ""},
+    {"500points 1\n2", points, not_a_number, 0, "2"},
+    {"7x\n", points, not_a_number, 0, ""},
     {"Ａ1\n2", friends, not_a_number, 0, "2"},
-    {"Y\n", friends, not_a_number, 0, ""},
-    {"yes\n", points, not_a_number, 0, ""},
-    {"はい\n", friends, not_a_number, 0, ""},
     {"\x1b[A\n1", friends, not_a_number, 0, "1"},
-    // Digit groups: a comma of any of the three kinds before exactly three
-    // digits; any other comma ends the number.
-    {"12,000\n", points, value, 12000, "\n"},
-    {"１２，０００", points, value, 12000, ""},
-    {"１２、０００", points, value, 12000, ""},
-    {"1,234,567", friends, value, 1234567, ""},
-    {"1234,567 8", friends, value, 1234567, " 8"},
-    {"-1，２3４", quit, value, -1234, ""},
-    {"3,500 1", friends, value, 3500, " 1"},
-    {"1,23\n", points, value, 1, ",23\n"},
-    {"1,2345\n", points, value, 1, ",2345\n"},
-    {"1,234,56", points, value, 1234, ",56"},
-    {"1,,000", points, value, 1, ",,000"},
-    {"1, 000", points, value, 1, ", 000"},
-    {"1,00", points, value, 1, ",00"},
-    {"1,", points, value, 1, ","},
-    {",000\n5", points, not_a_number, 0, "5"},
-    {"2,147,483,647", points, value, 2147483647, ""},
-    {"2,147,483,648\n", points, out_of_range, 0, ""},
-    // A decimal point or a numeral after a number refuses it with its line.
-    {"1万\n500", points, not_a_number, 0, "500"},
-    {"2.5 3\n3", friends, not_a_number, 0, "3"},
-    {"2．5", friends, not_a_number, 0, ""},
-    {"7.\n", points, not_a_number, 0, ""},
-    {"1.0\n", quit, not_a_number, 0, ""},
-    {"3十", friends, not_a_number, 0, ""},
-    {"5百人\n1", friends, not_a_number, 0, "1"},
-    {"２千", points, not_a_number, 0, ""},
-    {"1,000万", points, not_a_number, 0, ""},
-    {"3億", quit, not_a_number, 0, ""},
-    {"99999999999.5\n1", points, out_of_range, 0, "1"},
-    // Units right after the number, each only at its own prompt.
-    {"3人 500", friends, value, 3, " 500"},
+    // Units, after blanks or none, and then a word for "about" at both prompts.
+    {"3人 500", friends, value, 3, "500"},
     {"3名\n", friends, value, 3, "\n"},
-    {"3人目", friends, value, 3, "目"},
-    {"3人人", friends, value, 3, "人"},
-    {"3 人", friends, value, 3, " 人"},
-    {"３名様", friends, value, 3, "様"},
-    {"3ポイント", friends, value, 3, "ポイント"},
-    {"500ポイント 1", points, value, 500, " 1"},
+    {"3 人\n", friends, value, 3, "\n"},
+    {"3\t名\t くらい 4", friends, value, 3, " 4"},
+    {"10人くらい\n", friends, value, 10, "\n"},
+    {"10くらい", friends, value, 10, ""},
+    {"10 程度", friends, value, 10, ""},
+    {"3人目", friends, not_a_number, 0, ""},
+    {"3人人", friends, not_a_number, 0, ""},
+    {"３名様", friends, not_a_number, 0, ""},
+    {"3 人です\n", friends, not_a_number, 0, ""},
+    {"3 名前", friends, not_a_number, 0, ""},
+    {"3ポイント", friends, not_a_number, 0, ""},
+    {"500ポイント 1", points, value, 500, "1"},
     {"500くらい", points, value, 500, ""},
     {"500ぐらい\n", points, value, 500, "\n"},
-    {"500程度です", points, value, 500, "です"},
     {"500ポイントくらい", points, value, 500, ""},
+    {"500 pt くらい\n", points, value, 500, "\n"},
     {"500ptくらい", points, value, 500, ""},
     {"500pts程度", points, value, 500, ""},
     {"500p", points, value, 500, ""},
@@ -113,50 +78,178 @@ const Case cases[] = {
     {"500Ｐ", points, value, 500, ""},
     {"500ｐｔｓ", points, value, 500, ""},
     {"500PｔS\n", points, value, 500, "\n"},
-    {"500pt2", points, value, 500, "2"},
-    {"500points", points, value, 500, "points"},
-    {"500ptsx", points, value, 500, "ptsx"},
-    {"500ｐｏｉｎｔ", points, value, 500, "ｐｏｉｎｔ"},
-    {"500くらいpt", points, value, 500, "pt"},
-    {"500くらいくらい", points, value, 500, "くらい"},
-    {"500 pt", points, value, 500, " pt"},
-    {"500人", points, value, 500, "人"},
-    {"1人", quit, value, 1, "人"},
-    {"1pt", quit, value, 1, "pt"},
-    // The quit prompt's words, whole when no Latin letter follows; else their
-    // first letter alone.
+    {"500 pt", points, value, 500, ""},
+    {"500程度です", points, not_a_number, 0, ""},
+    {"500pt2", points, not_a_number, 0, ""},
+    {"500ptsx", points, not_a_number, 0, ""},
+    {"500 points\n1", points, not_a_number, 0, "1"},
+    {"500ｐｏｉｎｔ", points, not_a_number, 0, ""},
+    {"500くらいpt", points, not_a_number, 0, ""},
+    {"500くらいくらい", points, not_a_number, 0, ""},
+    {"500人", points, not_a_number, 0, ""},
+    {"1人", quit, not_a_number, 0, ""},
+    {"1pt", quit, not_a_number, 0, ""},
+    {"1くらい", quit, not_a_number, 0, ""},
+    {"1 人", quit, value, 1, " 人"},
+    // A unit or word never waits on the next line; vertical tabs and form
+    // feeds end the answer as line ends do.
+    {"3\n人", friends, value, 3, "\n人"},
+    {"3\r人", friends, value, 3, "\r人"},
+    {"3 \n人", friends, value, 3, "\n人"},
+    {"3\v人", friends, value, 3, "\v人"},
+    {"500\fpt", points, value, 500, "\fpt"},
+    // 約 before the number, with blanks after it or none, at these two prompts.
+    {"約10人", friends, value, 10, ""},
+    {"約500", points, value, 500, ""},
+    {"約 500ポイント", points, value, 500, ""},
+    {"約　500くらい", points, value, 500, ""},
+    {"約 +3", friends, value, 3, ""},
+    {"約-3", friends, out_of_range, 0, ""},
+    {"約\n5", friends, not_a_number, 0, "5"},
+    {"約", points, not_a_number, 0, ""},
+    {"約約1", friends, not_a_number, 0, ""},
+    {"-約3", friends, not_a_number, 0, ""},
+    {"約1", quit, not_a_number, 0, ""},
+    // Digit groups: 1 to 3 digits, then a comma of any of the three kinds
+    // before every 3 more; any other comma refuses the number.
+    {"12,000\n", points, value, 12000, "\n"},
+    {"１２，０００", points, value, 12000, ""},
+    {"１２、０００", points, value, 12000, ""},
+    {"1,234,567", friends, value, 1234567, ""},
+    {"-1，２3４", quit, value, -1234, ""},
+    {"3,500 1", friends, value, 3500, "1"},
+    {"3、500", friends, value, 3500, ""},
+    {"0,000", points, value, 0, ""},
+    {"2,147,483,647", points, value, 2147483647, ""},
+    {"2,147,483,648\n", points, out_of_range, 0, ""},
+    {"1000,000\n5", points, not_a_number, 0, "5"},
+    {"12345,678", points, not_a_number, 0, ""},
+    {"1,0000", points, not_a_number, 0, ""},
+    {"1,2345", points, not_a_number, 0, ""},
+    {"3,5", friends, not_a_number, 0, ""},
+    {"1,,000", points, not_a_number, 0, ""},
+    {",100\n5", points, not_a_number, 0, "5"},
+    {"12,00", points, not_a_number, 0, ""},
+    {"1,234,56", points, not_a_number, 0, ""},
+    {"1, 000", points, not_a_number, 0, ""},
+    {"1,", quit, not_a_number, 0, ""},
+    {"1,000、", points, not_a_number, 0, ""},
+    // Signs, of three kinds, the mathematical minus too, which CP932 writes
+    // as its full-width minus; nothing but a number or, at the quit prompt,
+    // a word after them.
+    {"－４", quit, value, -4, ""},
+    {"＋0９", friends, value, 9, ""},
+    {"-１", quit, value, -1, ""},
+    {"−7", quit, value, -7, ""},
+    {"−5", friends, out_of_range, 0, ""},
+    {"+\n5", friends, not_a_number, 0, "5"},
+    {"+ 5\n", friends, not_a_number, 0, ""},
+    {"--5\n", friends, not_a_number, 0, ""},
+    {"-", friends, not_a_number, 0, ""},
+    {"　＋", quit, not_a_number, 0, ""},
+    {"−", points, not_a_number, 0, ""},
+    {"-Y", quit, value, -1, ""},
+    {"-yes", quit, value, -1, ""},
+    {"－はい", quit, value, -1, ""},
+    {"−Y", quit, value, -1, ""},
+    {"-いいえ", quit, value, 0, ""},
+    {"+Y", quit, value, 1, ""},
+    // Ranges: 0 to 2147483647 for friends and points, every 32-bit number to quit.
+    {"-3 100\n5", friends, out_of_range, 0, "5"},
+    {"-1", points, out_of_range, 0, ""},
+    {"-0", friends, value, 0, ""},
+    {"－０", points, value, 0, ""},
+    {"2147483647", points, value, 2147483647, ""},
+    {"0000000000002147483647", friends, value, 2147483647, ""},
+    {"2147483648 5\n6", friends, out_of_range, 0, "6"},
+    {"-2147483648", friends, out_of_range, 0, ""},
+    {"99999999999999999999999999999 rest\n1", friends, out_of_range, 0, "1"},
+    {"４２９４９６７２９６", points, out_of_range, 0, ""},
+    {"-2147483648", quit, value, -2147483648, ""},
+    {"-2147483649\n", quit, out_of_range, 0, ""},
+    {"2147483648", quit, out_of_range, 0, ""},
+    {"-1", quit, value, -1, ""},
+    {"-0", quit, value, 0, ""},
+    {"000", quit, value, 0, ""},
+    {"2", quit, value, 2, ""},
+    // A decimal point, or a numeral after the digits, gets its own refusal,
+    // before any range check; 1.5万 is a numeral's case.
+    {"2.5 3\n3", friends, not_an_integer, 0, "3"},
+    {"2．5", friends, not_an_integer, 0, ""},
+    {"２．５人", friends, not_an_integer, 0, ""},
+    {"7.", points, not_an_integer, 0, ""},
+    {"1.0\n", quit, not_an_integer, 0, ""},
+    {"-2.5", friends, not_an_integer, 0, ""},
+    {"99999999999.5\n1", points, not_an_integer, 0, "1"},
+    {"1万\n500", points, kanji_numeral, 0, "500"},
+    {"3千", friends, kanji_numeral, 0, ""},
+    {"１億", points, kanji_numeral, 0, ""},
+    {"3十", friends, kanji_numeral, 0, ""},
+    {"5百人\n1", friends, kanji_numeral, 0, "1"},
+    {"1兆", points, kanji_numeral, 0, ""},
+    {"1,000万", points, kanji_numeral, 0, ""},
+    {"1.5万", points, kanji_numeral, 0, ""},
+    {"-1万", friends, kanji_numeral, 0, ""},
+    {"99999999999万", points, kanji_numeral, 0, ""},
+    {"3億", quit, kanji_numeral, 0, ""},
+    {"1 万", points, value, 1, "万"},
+    {"万", points, not_a_number, 0, ""},
+    // White space of every kind before the answer, the ideographic space too.
+    {" \t\n\v\f\r\n\n 42\n", friends, value, 42, "\n"},
+    {"　　8", friends, value, 8, ""},
+    // A refusal drops its line through the first CR or LF, whichever comes first.
+    {"abc\n3", points, not_a_number, 0, "3"},
+    {"abc\r\n3", points, not_a_number, 0, "\n3"},
+    {"abc\r3\r4", points, not_a_number, 0, "3\r4"},
+    // The quit prompt's words, in either case and width, each a whole word.
     {"Y\n", quit, value, 1, "\n"},
     {"yes\n", quit, value, 1, "\n"},
     {"YES", quit, value, 1, ""},
     {"ｙｅｓ", quit, value, 1, ""},
-    {"yＥs1", quit, value, 1, "1"},
-    {"yesterday", quit, value, 1, "esterday"},
-    {"ye", quit, value, 1, "e"},
     {"Ｙ", quit, value, 1, ""},
     {"ｙ", quit, value, 1, ""},
+    {"yes 1", quit, value, 1, " 1"},
     {"No\n", quit, value, 0, "\n"},
     {"ＮＯ", quit, value, 0, ""},
-    {"nope\n", quit, value, 0, "ope\n"},
-    {"noＡ", quit, value, 0, "oＡ"},
     {"n", quit, value, 0, ""},
     {"Ｎ", quit, value, 0, ""},
     {"ｎ", quit, value, 0, ""},
     {"はい\n", quit, value, 1, "\n"},
-    {"いいえ", quit, value, 0, ""},
-    {"はいはい", quit, value, 1, "はい"},
-    {"いいえyes", quit, value, 0, "yes"},
-    {"-Y", quit, value, -1, ""},
-    {"-yes", quit, value, -1, ""},
-    {"－はい", quit, value, -1, ""},
-    {"-いいえ", quit, value, 0, ""},
+    {"いいえ　3", quit, value, 0, "　3"},
+    {"yesterday\n1", quit, not_a_number, 0, "1"},
+    {"nope\n", quit, not_a_number, 0, ""},
+    {"nein", quit, not_a_number, 0, ""},
+    {"ye", quit, not_a_number, 0, ""},
+    {"yＥs1", quit, not_a_number, 0, ""},
+    {"noＡ", quit, not_a_number, 0, ""},
+    {"Y.", quit, not_a_number, 0, ""},
+    {"はいはい", quit, not_a_number, 0, ""},
+    {"いいえyes", quit, not_a_number, 0, ""},
     {"いい\n1", quit, not_a_number, 0, "1"},
     {"x\n1", quit, not_a_number, 0, "1"},
-    {"2", quit, value, 2, ""},
-    // End of input before a digit, after white space or a sign.
+    {"Y\n", friends, not_a_number, 0, ""},
+    {"yes\n", points, not_a_number, 0, ""},
+    {"はい\n", friends, not_a_number, 0, ""},
+    // End of input with nothing but white space before it.
     {"", friends, end_of_input, 0, ""},
     {" \n\t", friends, end_of_input, 0, ""},
-    {"-", friends, end_of_input, 0, ""},
-    {"　＋", quit, end_of_input, 0, ""},
+    {"　\r\n", quit, end_of_input, 0, ""},
+};
+
+// Forms that only UTF-8 holds: the no-break space and the byte order mark.
+const Case utf8_cases[] = {
+    {"\u00A0\u00A08", friends, value, 8, ""},
+    {"3\u00A0人", friends, value, 3, ""},
+    {"500\u00A0pt\u00A0くらい", points, value, 500, ""},
+    {"3\u00A0500", friends, value, 3, "500"},
+    {"1\u00A0", quit, value, 1, "\u00A0"},
+    {"Y\u00A02", quit, value, 1, "\u00A02"},
+    {"約\u00A010", friends, value, 10, ""},
+    {"\uFEFF3\n", friends, value, 3, "\n"},
+    {"\uFEFF 3", points, value, 3, ""},
+    {"\uFEFFY", quit, value, 1, ""},
+    {"\uFEFF", friends, end_of_input, 0, ""},
+    {"\uFEFF\uFEFF3\n4", friends, not_a_number, 0, "4"},
 };
 
 Answer read_from(const Texts& texts, const std::string& input, AnswerKind kind, std::size_t chunk,
@@ -174,19 +267,70 @@ Answer read_from(const Texts& texts, const std::string& input, AnswerKind kind, 
 
 class AnswerTest : public TextsTableTest {};
 
-TEST_P(AnswerTest, TableOfAnswers) {
-  for (const Case& c : cases) {
-    // A byte at a time, the look-ahead must cross reads just as it does within one.
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
-      SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
-      std::string unread;
-      const Answer answer = read_from(texts(), encode(c.input, charset()), c.kind, chunk, unread);
-      EXPECT_EQ(answer.status, c.status);
-      if (c.status == value) {
-        EXPECT_EQ(answer.value, c.value);
-      }
-      EXPECT_EQ(unread, encode(c.unread, charset()));
+void expect_read(const Texts& texts, const char* charset, const Case& c) {
+  // A byte at a time, the look-ahead must cross reads just as it does within one.
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
+    SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
+    std::string unread;
+    const Answer answer = read_from(texts, encode(c.input, charset), c.kind, chunk, unread);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == value) {
+      EXPECT_EQ(answer.value, c.value);
     }
+    EXPECT_EQ(unread, encode(c.unread, charset));
+  }
+}
+
+TEST_P(AnswerTest, TableOfAnswers) {
+  for (const Case& c : cases) expect_read(texts(), charset(), c);
+}
+
+TEST_P(AnswerTest, FormsOnlyUtf8Holds) {
+  if (std::string_view(charset()) == "UTF-8") {
+    for (const Case& c : utf8_cases) expect_read(texts(), charset(), c);
+    return;
+  }
+  // In CP932 the same bytes are no space and no byte order mark.
+  std::string unread;
+  EXPECT_EQ(read_from(texts(), "3\xC2\xA0", friends, 1, unread).status, not_a_number);
+  EXPECT_EQ(read_from(texts(),
+                      "\xEF\xBB\xBF"
+                      "3",
+                      friends, 1, unread)
+                .status,
+            not_a_number);
+}
+
+TEST_P(AnswerTest, AByteOrderMarkCountsOnlyAtTheStart) {
+  // Later in the input it is refused like any other stray bytes, in either encoding.
+  MemoryChannel channel(
+      "3 \xEF\xBB\xBF"
+      "5\n6",
+      1);
+  Console console(channel);
+  EXPECT_EQ(read_answer(console, texts(), friends).status, value);
+  const Answer second = read_answer(console, texts(), points);
+  EXPECT_EQ(second.status, not_a_number);
+  const Answer third = read_answer(console, texts(), points);
+  EXPECT_EQ(third.status, value);
+  EXPECT_EQ(third.value, 6);
+}
+
+TEST_P(AnswerTest, NothingPastTheLineEndIsReadForAnAnswer) {
+  // A terminal hands over a line at a time: a read must not wait for the next one.
+  const std::pair<const char*, AnswerKind> lines[] = {
+      {"3\n", friends},    {"3 \n", friends}, {"3人 \r", friends}, {"3 人\n", friends},
+      {"約\n", friends},   {"-\n", friends},  {"abc\r", points},   {"500 pt\n", points},
+      {"1,000\n", points}, {"1,\n", points},  {"2.\n", points},    {"1万\n", points},
+      {"Y\r", quit},       {"yes\n", quit},   {"いいえ\n", quit},  {"1\n", quit},
+  };
+  for (const auto& [line, kind] : lines) {
+    SCOPED_TRACE(line);
+    const std::string bytes = encode(line, charset());
+    MemoryChannel channel(bytes + "9", bytes.size());
+    Console console(channel);
+    read_answer(console, texts(), kind);
+    EXPECT_EQ(channel.unread(), "9");
   }
 }
 
@@ -196,11 +340,9 @@ TEST_P(AnswerTest, BrokenDoubleByteCharacterIsNotANumber) {
   EXPECT_EQ(read_from(texts(), "\x82", friends, 1, unread).status, not_a_number);
   EXPECT_EQ(read_from(texts(), "\x82\x41\n9", points, 1, unread).status, not_a_number);
   EXPECT_EQ(unread, "9");
-  // A number ends where a broken character begins, which the next read meets.
-  const Answer answer = read_from(texts(), "5\x82", points, 1, unread);
-  EXPECT_EQ(answer.status, value);
-  EXPECT_EQ(answer.value, 5);
-  EXPECT_EQ(unread, "\x82");
+  // A broken character attached to a number refuses it too.
+  EXPECT_EQ(read_from(texts(), "5\x82\n6", points, 1, unread).status, not_a_number);
+  EXPECT_EQ(unread, "6");
 }
 
 TEST_P(AnswerTest, EndlessDigitsAreReadToTheirEnd) {

@@ -35,6 +35,34 @@ TEST_P(DialogueTest, AnswersAtOnceOrByteByByteGiveTheSameScreen) {
   }
 }
 
+TEST_P(DialogueTest, EachRefusalGetsItsNoticeAndTheSamePrompt) {
+  const Texts& t = texts();
+  struct Refusal {
+    const char* input;  // UTF-8
+    std::string_view prompt;
+    std::string_view notice;
+  };
+  const Refusal refusals[] = {
+      {"-3\n", t.friend_count_prompt, t.count_out_of_range_notice},
+      {"3 -500\n", t.points_prompt, t.count_out_of_range_notice},
+      {"3 2147483648\n", t.points_prompt, t.count_out_of_range_notice},
+      {"3 500 2147483648\n", t.quit_prompt, t.out_of_range_notice},
+      {"2.5\n", t.friend_count_prompt, t.not_an_integer_notice},
+      {"3 500 1.0\n", t.quit_prompt, t.not_an_integer_notice},
+      {"3 1万\n", t.points_prompt, t.kanji_numeral_notice},
+      {"3人です\n", t.friend_count_prompt, t.not_a_number_notice},
+      {"3 500 yesterday\n", t.quit_prompt, t.not_a_number_notice},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.input);
+    const std::string screen = converse(t, encode(refusal.input, charset()), SIZE_MAX);
+    const std::string expected =
+        std::string(refusal.prompt) + std::string(refusal.notice) + std::string(refusal.prompt);
+    // The input ends there: the end-of-input line end comes right after.
+    EXPECT_EQ(screen.substr(screen.size() - expected.size() - 1), expected + "\n");
+  }
+}
+
 /// Answers a line only once the prompt for it is out, as a person or a driving
 /// program at the other end of a pipe would; input ends if it never comes.
 class PromptingChannel final : public Channel {

@@ -28,7 +28,10 @@ std::vector<NamedText> screen_texts(const Texts& texts) {
       {"newsletter_text", texts.newsletter_text, 8},
       {"quit_prompt", texts.quit_prompt, 0},
       {"out_of_range_notice", texts.out_of_range_notice, 1},
+      {"count_out_of_range_notice", texts.count_out_of_range_notice, 1},
       {"not_a_number_notice", texts.not_a_number_notice, 1},
+      {"not_an_integer_notice", texts.not_an_integer_notice, 1},
+      {"kanji_numeral_notice", texts.kanji_numeral_notice, 1},
       {"end_of_input_text", texts.end_of_input_text, 1},
   };
 }
@@ -70,13 +73,14 @@ TEST_P(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
   EXPECT_EQ(t.fullwidth_commas[0], encode("，", charset));
   EXPECT_EQ(t.fullwidth_commas[1], encode("、", charset));
   EXPECT_EQ(t.fullwidth_full_stop, encode("．", charset));
-  const char* numerals[] = {"十", "百", "千", "万", "億"};
-  for (std::size_t index = 0; index < 5; ++index) {
+  const char* numerals[] = {"十", "百", "千", "万", "億", "兆"};
+  for (std::size_t index = 0; index < 6; ++index) {
     EXPECT_EQ(t.multipliers[index], encode(numerals[index], charset)) << index;
   }
   EXPECT_EQ(t.friend_count_units[0], encode("人", charset));
   EXPECT_EQ(t.friend_count_units[1], encode("名", charset));
   EXPECT_EQ(t.points_unit, encode("ポイント", charset));
+  EXPECT_EQ(t.about_word, encode("約", charset));
   EXPECT_EQ(t.approximation_words[0], encode("くらい", charset));
   EXPECT_EQ(t.approximation_words[1], encode("ぐらい", charset));
   EXPECT_EQ(t.approximation_words[2], encode("程度", charset));
@@ -116,6 +120,20 @@ TEST_P(TextsTest, KnownBytesOfTheFullWidthForms) {
   EXPECT_EQ(t.multipliers[3], cp932 ? "\x96\x9C" : "\xE4\xB8\x87");
   EXPECT_EQ(t.fullwidth_capital_letters[0], cp932 ? "\x82\x60" : "\xEF\xBC\xA1");
   EXPECT_EQ(t.fullwidth_small_letters[25], cp932 ? "\x82\x9A" : "\xEF\xBD\x9A");
+  // The forms that CP932 has none of: U+2212 there is its full-width minus.
+  EXPECT_EQ(t.byte_order_mark, cp932 ? "" : "\xEF\xBB\xBF");
+  EXPECT_EQ(t.no_break_space, cp932 ? "" : "\xC2\xA0");
+  EXPECT_EQ(t.minus_sign, cp932 ? "" : "\xE2\x88\x92");
+}
+
+TEST_P(TextsTest, TheNoticesSayWhatToType) {
+  const char* charset = this->charset();
+  const Texts& t = texts();
+  EXPECT_EQ(t.count_out_of_range_notice,
+            encode("0から2147483647までの数で入力してください\n", charset));
+  EXPECT_EQ(t.not_an_integer_notice, encode("整数で入力してください\n", charset));
+  EXPECT_EQ(t.kanji_numeral_notice,
+            encode("漢字を使わず、数字だけで入力してください（例：1万→10000）\n", charset));
 }
 
 PORONEKO_FOR_EACH_TEXTS_TABLE(TextsTest);
