@@ -46,6 +46,10 @@ class TranscriptTest : public testing::TestWithParam<Transcript> {};
 TEST_P(TranscriptTest, ScreenAndExitStatus) {
   const Transcript& transcript = GetParam();
   ASSERT_FALSE(transcript.inputs.empty());
+  if (!holds_in(transcript, program_under_test.charset)) {
+    GTEST_SKIP() << "this transcript holds only for programs in its encodings, not in "
+                 << program_under_test.charset;
+  }
   const std::string expected = expected_screen(transcript);
   for (const std::string& input : transcript.inputs) {
     SCOPED_TRACE("input: " + input);

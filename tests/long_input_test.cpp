@@ -53,8 +53,8 @@ TEST(LongInputTest, InputLargerThanTheAddressSpaceIsReadWhole) {
   const std::string opening = opening_screen().substr(0, opening_screen().size() - prompt.size());
   const Case cases[] = {
       {"32 million digits", '9', "\n",
-       opening + prompt + "-2147483648から2147483647までの数で入力してください\n" + prompt + "\n"},
-      {"32 MiB of white space before an answer", ' ', "-5",
+       opening + prompt + "0から2147483647までの数で入力してください\n" + prompt + "\n"},
+      {"32 MiB of white space before an answer", ' ', "5",
        opening + prompt + "友達が獲得するのは何ポイントくらい？\n-->\n"},
       {"a 32 MiB line that is not a number", 'x', "\n",
        opening + prompt + "数字で入力してください\n" + prompt + "\n"},

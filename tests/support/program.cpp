@@ -101,8 +101,13 @@ int run_program_tests(int argc, char** argv) {
   }
   if (launched) testing::AddGlobalTestEnvironment(new LaunchCheck);
   const int status = RUN_ALL_TESTS();
+  // A test that skips itself, such as a transcript for another encoding, and
+  // ctest runs each test alone.
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  const bool all_skipped =
+      run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count();
   // ctest reads this status as "skipped", not "passed".
-  return status == 0 && launch_impossible ? skipped_status : status;
+  return status == 0 && (launch_impossible || all_skipped) ? skipped_status : status;
 }
 
 std::vector<std::string> program_command() {

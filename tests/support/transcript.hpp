@@ -12,7 +12,12 @@ struct Transcript {
   std::string name;
   std::vector<std::string> inputs;  // with escapes as written
   std::string output;               // UTF-8, as written
+  /// The encodings (iconv names) whose programs it holds for; empty for every encoding.
+  std::vector<std::string> encodings;
 };
+
+/// True when `transcript` holds for a program whose encoding is `charset`.
+bool holds_in(const Transcript& transcript, const std::string& charset);
 
 /// Names the transcript in test output.
 void PrintTo(const Transcript& transcript, std::ostream* out);
@@ -27,5 +32,6 @@ std::vector<Transcript> load_transcripts();
 Transcript named_transcript(const std::string& name);
 
 /// A written input as bytes for the program under test: escapes \n \t \r
-/// \v \f \\ and \xHH (a raw byte), the rest in the program's encoding.
+/// \v \f \\, \uHHHH (a character) and \xHH (a raw byte), the rest in the
+/// program's encoding.
 std::string input_bytes(const std::string& written);

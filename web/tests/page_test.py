@@ -53,6 +53,10 @@ def unescape(written):
             escape = written[i + 1]
             if escape == "x":
                 return None
+            if escape == "u":
+                text.append(chr(int(written[i + 2:i + 6], 16)))
+                i += 6
+                continue
             text.append(ESCAPES[escape])
             i += 2
         else:
@@ -62,19 +66,22 @@ def unescape(written):
 
 
 def load_transcript(path, website):
-    """The inputs and the expected screen of one transcript file."""
+    """The inputs, the expected screen and the encodings (None for all) of one transcript file."""
     inputs = []
     output = None
+    encodings = None
     lines = path.read_text(encoding="utf-8").split("\n")
     for index, line in enumerate(lines):
-        if line.startswith("input: ") or line == "input:":
+        if line.startswith("encodings: "):
+            encodings = line[len("encodings: "):].split()
+        elif line.startswith("input: ") or line == "input:":
             inputs.append(line[7:])
         elif line == "output:":
             output = "\n".join(lines[index + 1:])
             if output.endswith("\n"):
                 output = output[:-1]
             break
-    return inputs, output.replace("{website}", website)
+    return inputs, output.replace("{website}", website), encodings
 
 
 def typeable(text):
@@ -179,7 +186,10 @@ def without_echoes(screen, echoes):
 def case_transcripts(page, args):
     checked = 0
     for path in sorted(pathlib.Path(args.transcripts).glob("*.txt")):
-        inputs, expected = load_transcript(path, args.website)
+        inputs, expected, encodings = load_transcript(path, args.website)
+        if encodings is not None and "UTF-8" not in encodings:
+            print(f"not for the page's UTF-8, left to the console tests: {path.name}")
+            continue
         if ends_input_early(expected):
             print(f"ends input early, left to the console tests: {path.name}")
             continue
@@ -646,7 +656,7 @@ def case_output_in_pieces(page, args):
     """Output in pieces: one typed-ahead line whose cycles write more than
     the console holds at once, then a run whose every byte comes on its own,
     cut inside each character and the web address."""
-    _, one_cycle = load_transcript(pathlib.Path(args.transcripts) / "one_cycle.txt",
+    _, one_cycle, _ = load_transcript(pathlib.Path(args.transcripts) / "one_cycle.txt",
                                         args.website)
     cycle = one_cycle.replace("300ポイント(約30円)", "0ポイント(約0円)")
     cycles = 120
