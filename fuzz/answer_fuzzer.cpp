@@ -27,10 +27,10 @@ void read_all_answers(const Texts& texts, const std::string& input, std::size_t 
     if (answer.status == AnswerStatus::value) require(answer.value == expected.value);
     require(console.consumed() == expected.next);
     require(console.consumed() <= input.size());
-    if (answer.status == AnswerStatus::out_of_range ||
-        answer.status == AnswerStatus::not_a_number) {
-      // A refused answer is dropped through its line end, or to the end of input.
-      require(expected.next == input.size() || input[expected.next - 1] == '\n');
+    if (answer.status != AnswerStatus::value && answer.status != AnswerStatus::end_of_input) {
+      // A refused answer is dropped through its first CR or LF, or to the end of input.
+      const char last = expected.next == 0 ? '\0' : input[expected.next - 1];
+      require(expected.next == input.size() || last == '\n' || last == '\r');
     }
     if (answer.status == AnswerStatus::end_of_input) return;
     require(expected.next > at);

@@ -16,30 +16,73 @@ const Texts* texts_in_use = &cp932_texts;
 
 const Texts& texts() { return *texts_in_use; }
 
+/// True when the non-empty `form` stands at `at`; an empty form is one the encoding lacks.
 bool at_form(std::string_view input, std::size_t at, std::string_view form) {
-  return input.substr(at, form.size()) == form;
+  return !form.empty() && input.substr(at, form.size()) == form;
 }
 
-/// The line from `at` dropped through its line end.
+/// The line from `at` dropped through its first CR or LF.
 std::size_t after_line(std::string_view input, std::size_t at) {
-  const std::size_t line_end = input.find('\n', at);
+  const std::size_t line_end = input.find_first_of("\r\n", at);
   return line_end == std::string_view::npos ? input.size() : line_end + 1;
 }
 
-/// The digits of a number, as ASCII, if `input` has a digit at `at`.
-bool take_digit(std::string_view input, std::size_t& at, std::string& digits) {
-  if (at < input.size() && input[at] >= '0' && input[at] <= '9') {
-    digits += input[at++];
-    return true;
+/// The length of the first of `forms` at `at`, or 0.
+template <std::size_t count>
+std::size_t at_any(std::string_view input, std::size_t at,
+                   const std::array<std::string_view, count>& forms) {
+  for (const std::string_view form : forms) {
+    if (at_form(input, at, form)) return form.size();
   }
+  return 0;
+}
+
+/// The length of a blank at `at`: space, tab, ideographic or no-break space; or 0.
+std::size_t blank_at(std::string_view input, std::size_t at) {
+  if (at < input.size() && (input[at] == ' ' || input[at] == '\t')) return 1;
+  const std::array<std::string_view, 2> blanks = {texts().fullwidth_space, texts().no_break_space};
+  return at_any(input, at, blanks);
+}
+
+/// The length of white space at `at`: a blank or one of LF, CR, VT and FF; or 0.
+std::size_t white_at(std::string_view input, std::size_t at) {
+  if (at < input.size() && std::string_view("\n\r\v\f").find(input[at]) != std::string_view::npos) {
+    return 1;
+  }
+  return blank_at(input, at);
+}
+
+/// Where the blanks from `at` end.
+std::size_t past_blanks(std::string_view input, std::size_t at) {
+  while (const std::size_t length = blank_at(input, at)) at += length;
+  return at;
+}
+
+/// True when a word may end at `at`: the end of input or white space follows.
+bool word_end(std::string_view input, std::size_t at) {
+  return at == input.size() || white_at(input, at) != 0;
+}
+
+/// The digit at `at` as ASCII, with its length, or a length of 0.
+std::pair<char, std::size_t> digit_at(std::string_view input, std::size_t at) {
+  if (at < input.size() && input[at] >= '0' && input[at] <= '9') return {input[at], 1};
   for (std::size_t value = 0; value < texts().fullwidth_digits.size(); ++value) {
     if (at_form(input, at, texts().fullwidth_digits[value])) {
-      digits += static_cast<char>('0' + value);
-      at += texts().fullwidth_digits[value].size();
-      return true;
+      return {static_cast<char>('0' + value), texts().fullwidth_digits[value].size()};
     }
   }
-  return false;
+  return {'0', 0};
+}
+
+/// Appends the digits from `at` on to `digits`, moves `at` past them and returns how many.
+std::size_t take_run(std::string_view input, std::size_t& at, std::string& digits) {
+  std::size_t count = 0;
+  for (auto digit = digit_at(input, at); digit.second != 0; digit = digit_at(input, at)) {
+    digits += digit.first;
+    at += digit.second;
+    ++count;
+  }
+  return count;
 }
 
 /// True when the decimal `digits` (no leading zeros) are at most `limit`.
@@ -57,42 +100,6 @@ std::string decimal(Wide value) {
   }
   if (negative) reversed += '-';
   return std::string(reversed.rbegin(), reversed.rend());
-}
-
-/// The length of the first of `forms` at `at`, or 0.
-template <std::size_t count>
-std::size_t at_any(std::string_view input, std::size_t at,
-                   const std::array<std::string_view, count>& forms) {
-  for (const std::string_view form : forms) {
-    if (at_form(input, at, form)) return form.size();
-  }
-  return 0;
-}
-
-/// Takes a comma and the three digits after it, if no fourth digit follows them.
-bool take_group(std::string_view input, std::size_t& at, std::string& digits) {
-  std::size_t comma = at_form(input, at, ",") ? 1 : at_any(input, at, texts().fullwidth_commas);
-  if (comma == 0) return false;
-  std::size_t probe = at + comma;
-  std::string group;
-  for (int count = 0; count < 3; ++count) {
-    if (!take_digit(input, probe, group)) return false;
-  }
-  std::string fourth;
-  if (take_digit(input, probe, fourth)) return false;
-  digits += group;
-  at = probe;
-  return true;
-}
-
-/// True when an ASCII or full-width Latin letter stands at `at`.
-bool latin_letter_at(std::string_view input, std::size_t at) {
-  if (at < input.size()) {
-    const char byte = input[at];
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) return true;
-  }
-  return at_any(input, at, texts().fullwidth_capital_letters) != 0 ||
-         at_any(input, at, texts().fullwidth_small_letters) != 0;
 }
 
 /// Every way to write `word` (lower-case ASCII) with each letter in either case and width.
@@ -113,51 +120,50 @@ std::vector<std::string> spellings(std::string_view word) {
   return all;
 }
 
-/// The length of the first of the `written` forms at `at`, or 0; with `alone`, only
-/// when no Latin letter follows it.
+/// The length of the first of the `written` forms at `at`, or 0.
 std::size_t spelt_at(std::string_view input, std::size_t at,
-                     const std::vector<std::string>& written, bool alone) {
+                     const std::vector<std::string>& written) {
   for (const std::string& spelling : written) {
-    if (at_form(input, at, spelling) && !(alone && latin_letter_at(input, at + spelling.size()))) {
-      return spelling.size();
-    }
+    if (at_form(input, at, spelling)) return spelling.size();
   }
   return 0;
 }
 
-/// The quit prompt's word or letter at `at`, as its value and length.
+/// The quit prompt's whole word at `at`, as its value and length.
 std::optional<std::pair<int, std::size_t>> yes_or_no(std::string_view input, std::size_t at) {
-  // Whole words only alone, then their first letters whatever follows.
-  const std::vector<std::string> words[] = {spellings("yes"), spellings("no"), spellings("y"),
-                                            spellings("n")};
-  const int values[] = {1, 0, 1, 0};
-  for (std::size_t index = 0; index < 4; ++index) {
-    const std::size_t length = spelt_at(input, at, words[index], index < 2);
-    if (length != 0) return std::pair{values[index], length};
+  const std::vector<std::string> words[] = {spellings("yes"),
+                                            spellings("y"),
+                                            spellings("no"),
+                                            spellings("n"),
+                                            {std::string(texts().yes_word)},
+                                            {std::string(texts().no_word)}};
+  const int values[] = {1, 1, 0, 0, 1, 0};
+  for (std::size_t index = 0; index < 6; ++index) {
+    const std::size_t length = spelt_at(input, at, words[index]);
+    if (length != 0 && word_end(input, at + length)) return std::pair{values[index], length};
   }
-  if (at_form(input, at, texts().yes_word)) return std::pair{1, texts().yes_word.size()};
-  if (at_form(input, at, texts().no_word)) return std::pair{0, texts().no_word.size()};
   return std::nullopt;
 }
 
-/// Where the next read starts after a number that ends at `at`: past the unit
-/// of the prompt, if one is there.
-std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) {
-  if (kind == AnswerKind::friend_count) return at + at_any(input, at, texts().friend_count_units);
-  if (kind != AnswerKind::points) return at;
-  if (at_form(input, at, texts().points_unit)) {
-    at += texts().points_unit.size();
-  } else {
-    const std::vector<std::string> units[] = {spellings("pts"), spellings("pt"), spellings("p")};
-    for (const std::vector<std::string>& unit : units) {
-      const std::size_t length = spelt_at(input, at, unit, true);
-      if (length != 0) {
-        at += length;
-        break;
-      }
-    }
+/// The length of the unit of `kind` at `at`, or 0.
+std::size_t unit_at(std::string_view input, std::size_t at, AnswerKind kind) {
+  if (kind == AnswerKind::friend_count) return at_any(input, at, texts().friend_count_units);
+  if (at_form(input, at, texts().points_unit)) return texts().points_unit.size();
+  for (const char* unit : {"pts", "pt", "p"}) {
+    if (const std::size_t length = spelt_at(input, at, spellings(unit))) return length;
   }
-  return at + at_any(input, at, texts().approximation_words);
+  return 0;
+}
+
+/// True when the groups, counted in digits, are 1 to 3 digits and then 3
+/// digits each, or one group of any length.
+bool groups_are_right(const std::vector<std::size_t>& groups) {
+  if (groups.size() == 1) return groups[0] > 0;
+  if (groups[0] == 0 || groups[0] > 3) return false;
+  for (std::size_t index = 1; index < groups.size(); ++index) {
+    if (groups[index] != 3) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -165,52 +171,86 @@ std::size_t after_unit(std::string_view input, std::size_t at, AnswerKind kind) 
 ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std::size_t at,
                                  AnswerKind kind) {
   texts_in_use = &table;
-  while (at < input.size()) {
-    if (std::string_view(" \t\n\v\f\r").find(input[at]) != std::string_view::npos) {
-      ++at;
-    } else if (at_form(input, at, texts().fullwidth_space)) {
-      at += texts().fullwidth_space.size();
-    } else {
-      break;
-    }
+  if (at == 0 && at_form(input, 0, texts().byte_order_mark)) at = texts().byte_order_mark.size();
+  while (const std::size_t length = white_at(input, at)) at += length;
+  if (at == input.size()) return {AnswerStatus::end_of_input, 0, at};
+  // Every refusal drops the line of the word, which holds no line end before its refusal.
+  const ReferenceAnswer refused_word{AnswerStatus::not_a_number, 0, after_line(input, at)};
+  auto refused = [&](AnswerStatus status) {
+    ReferenceAnswer answer = refused_word;
+    answer.status = status;
+    return answer;
+  };
+
+  std::size_t p = at;
+  if (kind != AnswerKind::quit && at_form(input, p, texts().about_word)) {
+    p = past_blanks(input, p + texts().about_word.size());
   }
   bool negative = false;
-  if (at_form(input, at, "+")) {
-    at += 1;
-  } else if (at_form(input, at, texts().fullwidth_plus)) {
-    at += texts().fullwidth_plus.size();
-  } else if (at_form(input, at, "-")) {
-    at += 1;
+  if (at_form(input, p, "+") || at_form(input, p, texts().fullwidth_plus)) {
+    p += at_form(input, p, "+") ? 1 : texts().fullwidth_plus.size();
+  } else if (at_form(input, p, "-")) {
+    p += 1;
     negative = true;
-  } else if (at_form(input, at, texts().fullwidth_minus)) {
-    at += texts().fullwidth_minus.size();
+  } else if (const std::size_t minus =
+                 at_any<2>(input, p, {texts().fullwidth_minus, texts().minus_sign})) {
+    p += minus;
     negative = true;
   }
-  if (at == input.size()) return {AnswerStatus::end_of_input, 0, at};
-  if (kind == AnswerKind::quit) {
-    if (const std::optional<std::pair<int, std::size_t>> word = yes_or_no(input, at)) {
-      return {AnswerStatus::value, negative ? -word->first : word->first, at + word->second};
+
+  if (digit_at(input, p).second == 0) {
+    if (kind == AnswerKind::quit) {
+      if (const auto word = yes_or_no(input, p)) {
+        return {AnswerStatus::value, negative ? -word->first : word->first, p + word->second};
+      }
     }
+    return refused(AnswerStatus::not_a_number);
   }
   std::string digits;
-  if (!take_digit(input, at, digits)) {
-    return {AnswerStatus::not_a_number, 0, after_line(input, at)};
+  std::vector<std::size_t> groups{take_run(input, p, digits)};
+  for (;;) {
+    std::size_t comma = at_form(input, p, ",") ? 1 : at_any(input, p, texts().fullwidth_commas);
+    if (comma == 0) break;
+    p += comma;
+    groups.push_back(take_run(input, p, digits));
   }
-  do {
-    while (take_digit(input, at, digits)) {
+  if (!groups_are_right(groups)) return refused(AnswerStatus::not_a_number);
+
+  bool fraction = false;
+  if (at_form(input, p, ".") || at_form(input, p, texts().fullwidth_full_stop)) {
+    p += at_form(input, p, ".") ? 1 : texts().fullwidth_full_stop.size();
+    std::string ignored;
+    take_run(input, p, ignored);
+    fraction = true;
+  }
+  if (at_any(input, p, texts().multipliers) != 0) return refused(AnswerStatus::kanji_numeral);
+  if (fraction) return refused(AnswerStatus::not_an_integer);
+
+  bool ended_by_blanks = false;
+  if (kind != AnswerKind::quit) {
+    std::size_t q = past_blanks(input, p);
+    if (const std::size_t unit = unit_at(input, q, kind)) {
+      p = q + unit;
+      q = past_blanks(input, p);
     }
-  } while (take_group(input, at, digits));
+    if (const std::size_t word = at_any(input, q, texts().approximation_words)) {
+      p = q + word;
+    } else {
+      ended_by_blanks = q > p;
+      p = q;
+    }
+  }
+  if (!ended_by_blanks && !word_end(input, p)) return refused(AnswerStatus::not_a_number);
+
   const std::size_t first = digits.find_first_not_of('0');
   digits = first == std::string::npos ? "" : digits.substr(first);
-  if (!at_most(digits, negative ? "2147483648" : "2147483647")) {
-    return {AnswerStatus::out_of_range, 0, after_line(input, at)};
-  }
-  if (at_form(input, at, ".") || at_form(input, at, texts().fullwidth_full_stop) ||
-      at_any(input, at, texts().multipliers)) {
-    return {AnswerStatus::not_a_number, 0, after_line(input, at)};
-  }
-  const std::int64_t magnitude = digits.empty() ? 0 : std::stoll(digits);
-  return {AnswerStatus::value, negative ? -magnitude : magnitude, after_unit(input, at, kind)};
+  const bool zero = digits.empty();
+  const bool in_range = kind == AnswerKind::quit
+                            ? at_most(digits, negative ? "2147483648" : "2147483647")
+                            : (zero || !negative) && at_most(digits, "2147483647");
+  if (!in_range) return refused(AnswerStatus::out_of_range);
+  const std::int64_t magnitude = zero ? 0 : std::stoll(digits);
+  return {AnswerStatus::value, negative ? -magnitude : magnitude, p};
 }
 
 ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
@@ -232,12 +272,17 @@ ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
           screen.output += "\n";
           return false;
         case AnswerStatus::out_of_range:
-          screen.output += texts.out_of_range_notice;
+          screen.output += kind == AnswerKind::quit ? texts.out_of_range_notice
+                                                    : texts.count_out_of_range_notice;
           break;
         case AnswerStatus::not_a_number:
-        case AnswerStatus::not_an_integer:
-        case AnswerStatus::kanji_numeral:
           screen.output += texts.not_a_number_notice;
+          break;
+        case AnswerStatus::not_an_integer:
+          screen.output += texts.not_an_integer_notice;
+          break;
+        case AnswerStatus::kanji_numeral:
+          screen.output += texts.kanji_numeral_notice;
           break;
       }
     }
