@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 # Answers for CYCLES cycles that go on, with varied counts and points across
 # all five tiers, then one that quits.
 awk -v n="$cycles" 'BEGIN {
-  for (i = 1; i <= n; i++) printf "%d %d 0\n", (i * 37) % 230 - 10, (i * 7919) % 200000 - 1000
+  for (i = 1; i <= n; i++) printf "%d %d 0\n", (i * 37) % 221, (i * 7919) % 200000
   print "3 500 1"
 }' > "$work/answers.txt"
 printf '3 500 1\n' > "$work/one_cycle.txt"
@@ -80,7 +80,7 @@ awk -v cycles="$cycles" -v bytes="$bytes" -v batch="$batch" -v cat_time="$cat_ti
   printf "batch: %d cycles, %.1f MB of output into a pipe, median of 5 rounds of 4 runs\n", cycles + 1, bytes / 1e6
   printf "  poroneko-points  %8.3f s  %12.0f cycles/s  %7.1f MB/s\n", batch, (cycles + 1) / batch, bytes / batch / 1e6
   printf "  cat, same bytes  %8.3f s  %33.1f MB/s\n", cat_time, bytes / cat_time / 1e6
-  printf "  ratio to cat     %8.3f (goal: at most 1.10; median over 5 rounds)\n", batch_ratio
+  printf "  ratio to cat     %8.3f (goal: at most 1.00; median over 5 rounds)\n", batch_ratio
   printf "start-up: one cycle (3 500 1), median of 5 rounds of 60 runs\n"
   printf "  poroneko-points  %8.3f ms\n", startup * 1000
   printf "  same dialogue, C %8.3f ms   (printf and scanf)\n", c_time * 1000

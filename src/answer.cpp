@@ -192,6 +192,13 @@ bool skip_decimal_fraction(Reader& reader) {
   return true;
 }
 
+/// True when the byte at the read position may begin a unit or a word for
+/// "about": each is non-ASCII, but for the Latin units, which begin with p.
+bool unit_or_about_may_begin(Reader& reader) {
+  const int byte = reader.console.peek();
+  return byte >= 0x80 || byte == 'p' || byte == 'P';
+}
+
 /// The length of the unit of `kind` at the read position, or 0: 人 or 名 for a
 /// friend count; ポイント or a Latin pts, pt or p for points.
 std::size_t unit_length(Reader& reader, AnswerKind kind) {
@@ -200,7 +207,10 @@ std::size_t unit_length(Reader& reader, AnswerKind kind) {
     return unit ? unit->length : 0;
   }
   if (non_ascii_at(reader, reader.texts.points_unit)) return reader.texts.points_unit.size();
-  for (const std::string_view unit : {"pts", "pt", "p"}) {
+  const std::optional<Form> first = latin_letter_at(reader, 0);
+  if (!first || first->value != 'p') return 0;
+  constexpr std::array<std::string_view, 3> latin_units = {"pts", "pt", "p"};
+  for (const std::string_view unit : latin_units) {
     if (const std::size_t length = latin_word_length(reader, unit)) return length;
   }
   return 0;
@@ -211,6 +221,8 @@ std::size_t unit_length(Reader& reader, AnswerKind kind) {
 /// True when blanks were the last thing consumed: they end the answer.
 bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
   bool blanks = skip_blanks(reader);
+  // Most often the line end or the next answer's digit.
+  if (!unit_or_about_may_begin(reader)) return blanks;
   if (const std::size_t unit = unit_length(reader, kind)) {
     reader.console.skip(unit);
     blanks = skip_blanks(reader);

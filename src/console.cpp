@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-void Console::write(std::string_view bytes) {
+void Console::write_filling(std::string_view bytes) {
   if (reader_gone_) return;
   // Fill the buffer to the brim before each write, so that long output goes
   // out in writes of the buffer's full size.
@@ -42,12 +42,6 @@ bool Console::starts_with(std::string_view bytes, std::size_t offset) {
     if (peek(offset + i) != static_cast<unsigned char>(bytes[i])) return false;
   }
   return true;
-}
-
-void Console::skip(std::size_t count) {
-  assert(count <= input_end_ - input_begin_);
-  input_begin_ += count;
-  consumed_ += count;
 }
 
 void Console::refill() {

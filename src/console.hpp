@@ -1,7 +1,9 @@
 // Buffered reading of answers and writing of texts over a byte channel.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 /// The two ends the program talks to: standard input and output, the web
@@ -38,7 +40,15 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   /// Appends `bytes` to the output.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    // Most texts fit in the buffer's room; past the reader's going, flush() drops them.
+    if (bytes.size() < buffer_size - output_size_) {
+      std::memcpy(output_ + output_size_, bytes.data(), bytes.size());
+      output_size_ += bytes.size();
+      return;
+    }
+    write_filling(bytes);
+  }
   /// Writes out all output held so far.
   void flush();
 
@@ -52,13 +62,19 @@ class Console {
   /// True when the unread input holds `bytes` from `offset` bytes ahead (0 to max_look_ahead) on.
   bool starts_with(std::string_view bytes, std::size_t offset = 0);
   /// Consumes `count` unread bytes, which peek() has already seen.
-  void skip(std::size_t count);
+  void skip(std::size_t count) {
+    assert(count <= input_end_ - input_begin_);
+    input_begin_ += count;
+    consumed_ += count;
+  }
   /// How many input bytes have been consumed since the start.
   std::size_t consumed() const { return consumed_; }
   /// True once the channel has said that the output's reader is gone for good.
   bool reader_gone() const { return reader_gone_; }
 
  private:
+  /// write() for bytes that fill the buffer: writes it out as it fills.
+  void write_filling(std::string_view bytes);
   /// peek() for a byte that is not read yet.
   int peek_after_refill(std::size_t offset);
   /// Reads more input, writing out pending output first, since the read may wait.
