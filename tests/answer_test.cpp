@@ -190,6 +190,8 @@ const Case cases[] = {
     {"1,000万", points, kanji_numeral, 0, ""},
     {"1.5万", points, kanji_numeral, 0, ""},
     {"-1万", friends, kanji_numeral, 0, ""},
+    {"-3人です", friends, not_a_number, 0, ""},
+    {"-3人", friends, out_of_range, 0, ""},
     {"99999999999万", points, kanji_numeral, 0, ""},
     {"3億", quit, kanji_numeral, 0, ""},
     {"1 万", points, value, 1, "万"},
