@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "texts.hpp"
@@ -27,25 +28,25 @@ bool non_ascii_ahead(Reader& reader, std::size_t offset) {
   return reader.console.peek(offset) >= 0x80;
 }
 
-/// True when the non-ASCII `form` stands `offset` bytes ahead. An empty form,
-/// one that the encoding does not have, stands nowhere.
-bool non_ascii_at(Reader& reader, std::string_view form, std::size_t offset = 0) {
-  return non_ascii_ahead(reader, offset) && !form.empty() &&
-         reader.console.starts_with(form, offset);
-}
-
 /// The first of the non-ASCII `forms` that stands `offset` bytes ahead, as its
-/// index and length, or nothing.
-template <std::size_t count>
+/// index and length, or nothing. An empty form, one that the encoding does not
+/// have, stands nowhere. (One function for every list of forms keeps the web
+/// page's code small.)
 std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
-                              const std::array<std::string_view, count>& forms) {
+                              std::span<const std::string_view> forms) {
   if (!non_ascii_ahead(reader, offset)) return std::nullopt;
-  for (std::size_t index = 0; index < count; ++index) {
-    if (reader.console.starts_with(forms[index], offset)) {
-      return Form{static_cast<int>(index), forms[index].size()};
+  for (std::size_t index = 0; index < forms.size(); ++index) {
+    const std::string_view form = forms[index];
+    if (!form.empty() && reader.console.starts_with(form, offset)) {
+      return Form{static_cast<int>(index), form.size()};
     }
   }
   return std::nullopt;
+}
+
+/// True when the non-ASCII `form` stands `offset` bytes ahead.
+bool non_ascii_at(Reader& reader, std::string_view form, std::size_t offset = 0) {
+  return one_of_at(reader, offset, std::span(&form, 1)).has_value();
 }
 
 /// The length of the blank `offset` bytes ahead: a space, a tab, the
@@ -53,10 +54,10 @@ std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
 std::size_t blank_length(Reader& reader, std::size_t offset = 0) {
   const int byte = reader.console.peek(offset);
   if (byte == ' ' || byte == '\t') return 1;
-  const Texts& texts = reader.texts;
-  if (non_ascii_at(reader, texts.fullwidth_space, offset)) return texts.fullwidth_space.size();
-  if (non_ascii_at(reader, texts.no_break_space, offset)) return texts.no_break_space.size();
-  return 0;
+  const std::array<std::string_view, 2> blanks = {reader.texts.fullwidth_space,
+                                                  reader.texts.no_break_space};
+  const std::optional<Form> blank = one_of_at(reader, offset, blanks);
+  return blank ? blank->length : 0;
 }
 
 /// The length of the white space `offset` bytes ahead: a blank, or a line
@@ -102,14 +103,12 @@ int take_sign(Reader& reader) {
     return byte == '-' ? -1 : +1;
   }
   const Texts& texts = reader.texts;
-  for (const std::string_view minus : {texts.fullwidth_minus, texts.minus_sign}) {
-    if (non_ascii_at(reader, minus)) {
-      reader.console.skip(minus.size());
-      return -1;
-    }
-  }
-  if (non_ascii_at(reader, texts.fullwidth_plus)) reader.console.skip(texts.fullwidth_plus.size());
-  return +1;
+  const std::array<std::string_view, 3> signs = {texts.fullwidth_plus, texts.fullwidth_minus,
+                                                 texts.minus_sign};
+  const std::optional<Form> sign = one_of_at(reader, 0, signs);
+  if (!sign) return +1;
+  reader.console.skip(sign->length);
+  return sign->value == 0 ? +1 : -1;
 }
 
 /// The digit `offset` bytes ahead, half-width or full-width, or nothing.
@@ -235,7 +234,8 @@ bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
 }
 
 /// The quit prompt's whole word at the read position, as 1 or 0 with its
-/// length: Y, yes, N or no in letters of either case and width, はい or いいえ.
+/// length: Y, yes, N or no in letters of either case and width, はい or いいえ
+/// (whose index among the words is its value).
 std::optional<Form> yes_or_no_at(Reader& reader) {
   struct Word {
     std::string_view spelling;
@@ -245,12 +245,9 @@ std::optional<Form> yes_or_no_at(Reader& reader) {
     const std::size_t length = latin_word_length(reader, word.spelling);
     if (length != 0 && word_ends_at(reader, length)) return Form{word.value, length};
   }
-  const Texts& texts = reader.texts;
-  for (const Word word : {Word{texts.yes_word, 1}, Word{texts.no_word, 0}}) {
-    if (non_ascii_at(reader, word.spelling) && word_ends_at(reader, word.spelling.size())) {
-      return Form{word.value, word.spelling.size()};
-    }
-  }
+  const std::array<std::string_view, 2> words = {reader.texts.no_word, reader.texts.yes_word};
+  const std::optional<Form> word = one_of_at(reader, 0, words);
+  if (word && word_ends_at(reader, word->length)) return word;
   return std::nullopt;
 }
 
