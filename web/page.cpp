@@ -1,4 +1,4 @@
-// poroneko-points on a web page: the same dialogue as the console editions,
+// poroneko-points on a web page: the same dialogue as the console program,
 // over a channel whose input is the lines the member sends from the page,
 // and with its steps reported to the page for the result card and the field.
 #include <emscripten.h>
