@@ -46,10 +46,9 @@ class TranscriptTest : public testing::TestWithParam<Transcript> {};
 TEST_P(TranscriptTest, ScreenAndExitStatus) {
   const Transcript& transcript = GetParam();
   ASSERT_FALSE(transcript.inputs.empty());
-  if (!holds_in(transcript, program_under_test.charset)) {
-    GTEST_SKIP() << "this transcript holds only for programs in its encodings, not in "
-                 << program_under_test.charset;
-  }
+  ASSERT_TRUE(holds_in(transcript, program_under_test.charset))
+      << "registered for a program in " << program_under_test.charset
+      << ", for which it does not hold";
   const std::string expected = expected_screen(transcript);
   for (const std::string& input : transcript.inputs) {
     SCOPED_TRACE("input: " + input);
@@ -66,10 +65,25 @@ TEST_P(TranscriptTest, ScreenAndExitStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest, testing::ValuesIn(load_transcripts()),
-                         [](const testing::TestParamInfo<Transcript>& param) {
-                           return param.param.name;
-                         });
+/// The transcripts that hold in every encoding (`utf8_only` false), or only in UTF-8.
+std::vector<Transcript> transcripts_for(bool utf8_only) {
+  std::vector<Transcript> chosen;
+  for (const Transcript& transcript : load_transcripts()) {
+    if (transcript.encodings.empty() != utf8_only) chosen.push_back(transcript);
+  }
+  return chosen;
+}
+
+std::string transcript_name(const testing::TestParamInfo<Transcript>& param) {
+  return param.param.name;
+}
+
+// The UTF-8 ones (a byte order mark, a no-break space: characters CP932
+// lacks) stand apart, so that the build registers them for a UTF-8 screen only.
+INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest, testing::ValuesIn(transcripts_for(false)),
+                         transcript_name);
+INSTANTIATE_TEST_SUITE_P(Utf8Transcripts, TranscriptTest, testing::ValuesIn(transcripts_for(true)),
+                         transcript_name);
 
 TEST(ProgramTest, ManyCyclesThroughPipesArriveWhole) {
   // Far more output than the program's buffer and the pipe hold at once.

@@ -101,8 +101,8 @@ int run_program_tests(int argc, char** argv) {
   }
   if (launched) testing::AddGlobalTestEnvironment(new LaunchCheck);
   const int status = RUN_ALL_TESTS();
-  // A test that skips itself, such as a transcript for another encoding, and
-  // ctest runs each test alone.
+  // ctest runs each test alone, and one that skipped itself must show as
+  // skipped there too.
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
   const bool all_skipped =
       run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count();
