@@ -5,13 +5,17 @@
 # class; "%" is left out, since an escape would be shown as it stands.
 set(PORONEKO_URL_CHARACTERS "]A-Za-z0-9._~:/?#[@!$&'()*+,;=-")
 
-# The host name of the absolute address `url`: its authority (up to the first
-# "/", "?" or "#") without any user information before an "@" and without a
-# port after the last ":".
+# Sets `variable` to the host of the absolute address `url`, as its
+# authority (up to the first "/", "?" or "#") holds it after any user
+# information before an "@": a name, or an IP address in brackets, with an
+# optional port of digits after a ":". Empty when the authority holds none.
 function(poroneko_url_host variable url)
-  string(REGEX REPLACE "^[a-z]+://([^/?#]*).*$" "\\1" host "${url}")
-  string(REGEX REPLACE "^.*@" "" host "${host}")
-  string(REGEX REPLACE ":[0-9]*$" "" host "${host}")
+  string(REGEX REPLACE "^[a-z]+://([^/?#]*).*$" "\\1" authority "${url}")
+  string(REGEX REPLACE "^.*@" "" authority "${authority}")
+  set(host "")
+  if(authority MATCHES "^(\\[[0-9A-Fa-f:.]+\\]|[^][:]+)(:[0-9]*)?$")
+    set(host "${CMAKE_MATCH_1}")
+  endif()
   set(${variable} "${host}" PARENT_SCOPE)
 endfunction()
 
