@@ -12,14 +12,6 @@
 # reproducibly, from the installed files.
 include(GNUInstallDirs)
 
-# The authors and the copyright line, as LICENSE gives them, for the read-me,
-# the manual pages and the .deb.
-file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" PORONEKO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
-if(NOT PORONEKO_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9]+ (.+)$")
-  message(FATAL_ERROR "LICENSE holds no line \"Copyright (c) YEAR AUTHORS\"")
-endif()
-set(PORONEKO_AUTHORS "${CMAKE_MATCH_1}")
-
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   install(TARGETS poroneko-points RUNTIME DESTINATION .)
   configure_file(LICENSE "${PROJECT_BINARY_DIR}/packaging/LICENSE.txt"

@@ -198,6 +198,11 @@ check_hardening() {  # PROGRAM
   for line in "${wanted[@]}"; do
     grep -Eq "^ $line" <<< "$report" || missing+=("${line%%:*}")
   done
+  # The unprotected functions are those the lintian override names, no more.
+  local unprotected
+  unprotected=$(hardening-check -v "$1" 2>&1 | sed -n 's/^\tunprotected: //p' | sort | paste -sd' ')
+  [[ $unprotected == "memcpy memmove poll read" || $unprotected == "" ]] ||
+    missing+=("only memcpy, memmove, poll and read unprotected (found: $unprotected)")
   if ((${#missing[@]})); then
     fail "hardening-check $1 lacks: $(IFS=,; echo "${missing[*]}")"$'\n'"$report"
   else

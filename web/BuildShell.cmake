@@ -1,9 +1,11 @@
 # Script mode: writes the page's shell OUTPUT from SHELL with its style CSS
-# minified in place of @STYLE@ (by CLEANCSS, which runs on Node) and the icon
-# ICON, if that file exists, as a data: address in place of @FAVICON@. Every
-# HTML comment but the licence notice is left out.
-#   cmake -DSHELL=shell.html -DCSS=page.css -DICON=icon.svg -DCLEANCSS=cleancss
+# minified in place of @STYLE@ (by CLEANCSS, which runs on Node), the icon
+# ICON as a data: address in place of @FAVICON@ and the title TITLE in place
+# of @TITLE@. Every HTML comment but the licence notice is left out.
+#   cmake -DSHELL=shell.html -DCSS=page.css -DICON=icon.svg -DTITLE=... -DCLEANCSS=cleancss
 #         -DOUTPUT=shell.min.html -P BuildShell.cmake
+cmake_minimum_required(VERSION 3.25)
+
 execute_process(
   COMMAND env NODE_PATH=/usr/share/nodejs "${CLEANCSS}" -O1 "${CSS}"
   OUTPUT_VARIABLE style
@@ -39,25 +41,23 @@ function(drop_comments variable text keep)
   set(${variable} "${result}${text}" PARENT_SCOPE)
 endfunction()
 
-set(icon "data:,")
-if(EXISTS "${ICON}")
-  file(READ "${ICON}" svg)
-  drop_comments(svg "${svg}" "")
-  string(REGEX REPLACE "[ \t\r\n]+" " " svg "${svg}")
-  string(REPLACE "> <" "><" svg "${svg}")
-  string(STRIP "${svg}" svg)
-  # In a double-quoted attribute, as an address: single quotes inside, and
-  # the characters an address may not hold escaped.
-  string(REPLACE "\"" "'" svg "${svg}")
-  string(REPLACE "%" "%25" svg "${svg}")
-  string(REPLACE "#" "%23" svg "${svg}")
-  string(REPLACE "<" "%3C" svg "${svg}")
-  string(REPLACE ">" "%3E" svg "${svg}")
-  set(icon "data:image/svg+xml,${svg}")
-endif()
+file(READ "${ICON}" svg)
+drop_comments(svg "${svg}" "")
+string(REGEX REPLACE "[ \t\r\n]+" " " svg "${svg}")
+string(REPLACE "> <" "><" svg "${svg}")
+string(STRIP "${svg}" svg)
+# In a double-quoted attribute, as an address: single quotes inside, and
+# the characters an address may not hold escaped.
+string(REPLACE "\"" "'" svg "${svg}")
+string(REPLACE "%" "%25" svg "${svg}")
+string(REPLACE "#" "%23" svg "${svg}")
+string(REPLACE "<" "%3C" svg "${svg}")
+string(REPLACE ">" "%3E" svg "${svg}")
+set(icon "data:image/svg+xml,${svg}")
 
 file(READ "${SHELL}" shell)
 drop_comments(shell "${shell}" "MIT License")
 string(REPLACE "@STYLE@" "${style}" shell "${shell}")
 string(REPLACE "@FAVICON@" "${icon}" shell "${shell}")
+string(REPLACE "@TITLE@" "${TITLE}" shell "${shell}")
 file(WRITE "${OUTPUT}" "${shell}")

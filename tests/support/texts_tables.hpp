@@ -16,8 +16,8 @@ struct TextsTable {
 };
 
 /// Both tables.
-inline const TextsTable texts_tables[] = {{"cp932", &cp932_texts, "CP932"},
-                                          {"utf8", &utf8_texts, "UTF-8"}};
+inline const TextsTable texts_tables[] = {{"cp932", &cp932_texts, PORONEKO_ENCODING_cp932},
+                                          {"utf8", &utf8_texts, PORONEKO_ENCODING_utf8}};
 
 /// A test that runs once with each table.
 class TextsTableTest : public testing::TestWithParam<TextsTable> {
