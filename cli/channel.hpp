@@ -1,5 +1,5 @@
-// The console programs' channel: the process's standard input and one of its
-// output streams. These files are the programs' only contact with the
+// The console program's channel: the process's standard input and one of its
+// output streams. These files are the program's only contact with the
 // operating system: channel-posix.cpp for Linux and macOS,
 // channel-win32.cpp for Windows.
 #pragma once

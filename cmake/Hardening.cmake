@@ -1,5 +1,5 @@
-# The hardening of the programs, in one place: poroneko_hardening carries the
-# compile and link options that the programs and everything linked into them
+# The hardening of the console program, in one place: poroneko_hardening carries the
+# compile and link options that the program and everything linked into it
 # are built with. Sanitizer and fuzz builds go without, since the sanitizers
 # check the same faults more closely and some of these options disturb them.
 add_library(poroneko_hardening INTERFACE)
