@@ -200,7 +200,8 @@ check_hardening() {  # PROGRAM
   done
   # The unprotected functions are those the lintian override names, no more.
   local unprotected
-  unprotected=$(hardening-check -v "$1" 2>&1 | sed -n 's/^\tunprotected: //p' | sort | paste -sd' ')
+  unprotected=$( (hardening-check -v "$1" 2>&1 || true) | sed -n 's/^\tunprotected: //p' |
+    sort | paste -sd' ')
   [[ $unprotected == "memcpy memmove poll read" || $unprotected == "" ]] ||
     missing+=("only memcpy, memmove, poll and read unprotected (found: $unprotected)")
   if ((${#missing[@]})); then
