@@ -40,10 +40,13 @@ EM_JS(void, page_asked, (int question, const char* text, std::size_t size),
 /// Tells the page that an answer was taken (`taken`) or refused, its notice written next.
 EM_JS(void, page_answered, (int taken), { Module["poronekoAnswered"](taken != 0); });
 
-/// Hands the page space-separated decimal numbers: the tier table, or one cycle's result.
-EM_JS(void, page_numbers, (int tiers, const char* numbers, std::size_t size), {
-  Module[tiers ? "poronekoTiers" : "poronekoResult"](UTF8ToString(numbers, size).split(" "));
-});
+/// Hands the page the tier table, as space-separated decimal numbers.
+EM_JS(void, page_tiers, (const char* numbers, std::size_t size),
+      { Module["poronekoTiers"](UTF8ToString(numbers, size).split(" ")); });
+
+/// Hands the page one cycle's result, as space-separated decimal numbers.
+EM_JS(void, page_result, (const char* numbers, std::size_t size),
+      { Module["poronekoResult"](UTF8ToString(numbers, size).split(" ")); });
 
 /// Tells the page that the program has ended.
 EM_JS(void, page_end, (), { Module["poronekoEnd"](); });
@@ -57,8 +60,10 @@ class NumberList {
     size_ = static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + sizeof text_, value).ptr -
                                      text_);
   }
-  /// Hands the list to the page as the tier table (`tiers`) or as a result.
-  void send(bool tiers) const { page_numbers(tiers ? 1 : 0, text_, size_); }
+  /// The numbers so far, joined by spaces.
+  const char* data() const { return text_; }
+  /// The length of data().
+  std::size_t size() const { return size_; }
 
  private:
   // Ten numbers of at most 20 characters each, and the spaces between them.
@@ -127,7 +132,7 @@ class PageEvents final : public DialogueEvents {
       numbers.add(monthly);
       numbers.add(yen_estimate(monthly));
     }
-    numbers.send(false);
+    page_result(numbers.data(), numbers.size());
   }
 
  private:
@@ -158,7 +163,7 @@ void send_tiers() {
     numbers.add(tier.min_friends);
     numbers.add(tier.rate_percent);
   }
-  numbers.send(true);
+  page_tiers(numbers.data(), numbers.size());
 }
 
 PageEvents events;
