@@ -28,13 +28,10 @@ bool non_ascii_ahead(Reader& reader, std::size_t offset) {
   return reader.console.peek(offset) >= 0x80;
 }
 
-/// The first of the non-ASCII `forms` that stands `offset` bytes ahead, as its
-/// index and length, or nothing. An empty form, one that the encoding does not
-/// have, stands nowhere. (One function for every list of forms keeps the web
-/// page's code small.)
-std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
-                              std::span<const std::string_view> forms) {
-  if (!non_ascii_ahead(reader, offset)) return std::nullopt;
+/// one_of_at() past its check for a non-ASCII byte. (One search for every
+/// list of forms keeps the web page's code small.)
+std::optional<Form> search_non_ascii_forms(Reader& reader, std::size_t offset,
+                                           std::span<const std::string_view> forms) {
   for (std::size_t index = 0; index < forms.size(); ++index) {
     const std::string_view form = forms[index];
     if (!form.empty() && reader.console.starts_with(form, offset)) {
@@ -42,6 +39,16 @@ std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
     }
   }
   return std::nullopt;
+}
+
+/// The first of the non-ASCII `forms` that stands `offset` bytes ahead, as its
+/// index and length, or nothing. An empty form, one that the encoding does not
+/// have, stands nowhere. The check of the byte is inline: the reader asks at
+/// almost every byte, and the byte is most often ASCII.
+inline std::optional<Form> one_of_at(Reader& reader, std::size_t offset,
+                                     std::span<const std::string_view> forms) {
+  if (!non_ascii_ahead(reader, offset)) return std::nullopt;
+  return search_non_ascii_forms(reader, offset, forms);
 }
 
 /// True when the non-ASCII `form` stands `offset` bytes ahead.
