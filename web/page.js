@@ -36,6 +36,7 @@
   var tiers = [];
   var copyLine = "";
   var run = null;
+  var visibleHeight = "";
 
   // One run of the program: its input not yet read, the read that waits
   // for a line, the question asked last, and where its output goes on.
@@ -167,7 +168,6 @@
     field.inputMode = run.question === QUIT ? "text" : "numeric";
     setState("waiting");
     if (document.activeElement !== field) field.focus({ preventScroll: true });
-    keepInView();
     var current = run;
     return new Promise(function (resolve) {
       current.waiting = { resolve: resolve, size: size };
@@ -279,12 +279,19 @@
 
   // Keeps the card and the field on the screen: a phone's keyboard shrinks
   // the visual viewport, which not every browser passes on to the layout.
+  // Runs only when the visual viewport changes, since reading its size lays
+  // out the whole page at once.
   function keepInView() {
     var visible = window.visualViewport;
     if (!visible) return;
     var height = Math.round(visible.height);
-    document.documentElement.style.setProperty(
-      "--visible-height", height < window.innerHeight ? height + "px" : "100dvh");
+    var shown = height < window.innerHeight ? height + "px" : "100dvh";
+    // Setting it, even to the same value, restyles the whole page, and a
+    // scroll sends this many times a second.
+    if (shown !== visibleHeight) {
+      visibleHeight = shown;
+      document.documentElement.style.setProperty("--visible-height", shown);
+    }
     if (visible.offsetTop > 0) window.scrollTo(0, 0);
   }
 
@@ -369,6 +376,7 @@
   if (window.visualViewport) {
     window.visualViewport.addEventListener("resize", keepInView);
     window.visualViewport.addEventListener("scroll", keepInView);
+    keepInView();
   }
 
   start();
