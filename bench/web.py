@@ -2,6 +2,8 @@
 """Measures the web page in headless Chromium: its size, the time from
 navigation start to the first prompt on the screen (median of 10 loads), and
 the time from the Enter key to the next prompt (median of 20 answers), both
+when the prompt is in the document and when the frame that shows it has been
+drawn (what a layout of the whole page costs shows only in the latter); all
 timed inside the page with the CPU slowed 4 times (DevTools'
 Emulation.setCPUThrottlingRate), as on a mid-range phone. Asserts nothing
 about speed.
@@ -21,17 +23,25 @@ LOADS = 10
 ANSWERS = 20
 CPU_SLOWDOWN = 4
 
-# Notes, in the page, when each prompt's marker reaches the screen and when
-# each Enter key went down; installed before the page's own script runs.
+# Notes, in the page, when each prompt's marker reaches the screen, when the
+# frame that shows it has been drawn (the task after its animation frame
+# callbacks), and when each Enter key went down; installed before the page's
+# own script runs.
 WATCH = """
 window.promptTimes = [];
+window.drawnTimes = [];
 window.enterTimes = [];
 let markers = 0;
+const drawn = new MessageChannel();
+drawn.port1.onmessage = () => window.drawnTimes.push(performance.now());
 new MutationObserver(() => {
   const screen = document.getElementById('screen');
   if (!screen) return;
   const count = screen.textContent.split('-->').length - 1;
-  if (count > markers) window.promptTimes.push(performance.now());
+  if (count > markers) {
+    window.promptTimes.push(performance.now());
+    requestAnimationFrame(() => drawn.port2.postMessage(0));
+  }
   markers = count;
 }).observe(document, {childList: true, subtree: true, characterData: true});
 addEventListener('keydown', event => {
@@ -71,10 +81,12 @@ def main():
             field.send_keys(answer)
             field.send_keys(Keys.ENTER)
         wait_for_waiting(driver)
-        enters, prompts = driver.execute_script(
-            "return [window.enterTimes, window.promptTimes.slice(1)];")
+        time.sleep(0.1)  # for the last prompt's frame
+        enters, prompts, frames = driver.execute_script(
+            "return [window.enterTimes, window.promptTimes.slice(1), window.drawnTimes.slice(1)];")
         replies = [prompt - enter for enter, prompt in zip(enters, prompts)]
-        assert len(replies) == ANSWERS, (enters, prompts)
+        drawn = [frame - enter for enter, frame in zip(enters, frames)]
+        assert len(replies) == len(drawn) == ANSWERS, (enters, prompts, frames)
 
     size = os.path.getsize(page)
     print(f"web page: {page}, CPU slowed {CPU_SLOWDOWN}x")
@@ -83,6 +95,7 @@ def main():
           f"start, median of {LOADS} loads (goal: at most 100 ms)")
     print(f"  Enter to next prompt   {statistics.median(replies):8.2f} ms, median of {ANSWERS} "
           f"answers (goal: at most 16 ms)")
+    print(f"    and drawn            {statistics.median(drawn):8.2f} ms")
 
 
 if __name__ == "__main__":
