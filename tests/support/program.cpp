@@ -54,14 +54,14 @@ class LaunchCheck : public testing::Environment {
   }
 };
 
+}  // namespace
+
 bool take_option(const std::string& arg, const char* name, std::string& value) {
   const std::string prefix = std::string("--") + name + "=";
   if (arg.rfind(prefix, 0) != 0) return false;
   value = arg.substr(prefix.size());
   return true;
 }
-
-}  // namespace
 
 int run_program_tests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -22,6 +22,9 @@ extern ProgramUnderTest program_under_test;
 /// The exit status of a test run in which every test was skipped.
 constexpr int skipped_status = 77;
 
+/// True when `arg` is --NAME=VALUE for this `name`; then sets `value` to VALUE.
+bool take_option(const std::string& arg, const char* name, std::string& value);
+
 /// A test executable's main: takes --exe=PATH, --locale=NAME (which becomes
 /// LC_ALL, the other locale variables unset), --charset=NAME, --launcher=PATH
 /// and --line-end=crlf, then runs the tests. With a launcher, the tests are

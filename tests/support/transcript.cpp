@@ -51,9 +51,11 @@ Transcript named_transcript(const std::string& name) {
   return load_transcript(std::filesystem::path(PORONEKO_TRANSCRIPTS_DIR) / (name + ".txt"));
 }
 
-std::vector<Transcript> load_transcripts() {
+std::vector<Transcript> load_transcripts() { return load_transcripts(PORONEKO_TRANSCRIPTS_DIR); }
+
+std::vector<Transcript> load_transcripts(const std::filesystem::path& folder) {
   std::vector<Transcript> transcripts;
-  for (const auto& entry : std::filesystem::directory_iterator(PORONEKO_TRANSCRIPTS_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".txt") transcripts.push_back(load_transcript(entry.path()));
   }
   std::sort(transcripts.begin(), transcripts.end(),

@@ -27,6 +27,8 @@ Transcript load_transcript(const std::filesystem::path& path);
 
 /// Every transcript, sorted by name.
 std::vector<Transcript> load_transcripts();
+/// Every transcript in `folder` (each file ending in .txt), sorted by name.
+std::vector<Transcript> load_transcripts(const std::filesystem::path& folder);
 
 /// The transcript called `name` (for example "one_cycle").
 Transcript named_transcript(const std::string& name);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,17 +94,6 @@ void run_in_console(const CodePage& code_page, const std::vector<std::string>& o
   shown = {report.substr(0, last_line), report.substr(last_line)};
 }
 
-/// The console dialogues, sorted by name.
-std::vector<Transcript> dialogues() {
-  std::vector<Transcript> found;
-  for (const auto& entry : std::filesystem::directory_iterator(PORONEKO_DIALOGUES_DIR)) {
-    if (entry.path().extension() == ".txt") found.push_back(load_transcript(entry.path()));
-  }
-  std::sort(found.begin(), found.end(),
-            [](const Transcript& a, const Transcript& b) { return a.name < b.name; });
-  return found;
-}
-
 /// A test's name for a dialogue or transcript at a code page.
 template <typename Param>
 std::string case_name(const testing::TestParamInfo<Param>& info) {
@@ -125,10 +113,11 @@ TEST_P(DialogueTest, TypedAnswersShowTheScreen) {
   EXPECT_EQ(shown.ending, "exit status 0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest,
-                         testing::Combine(testing::ValuesIn(dialogues()),
-                                          testing::ValuesIn(code_pages)),
-                         case_name<DialogueTest::ParamType>);
+INSTANTIATE_TEST_SUITE_P(
+    Dialogues, DialogueTest,
+    testing::Combine(testing::ValuesIn(load_transcripts(PORONEKO_DIALOGUES_DIR)),
+                     testing::ValuesIn(code_pages)),
+    case_name<DialogueTest::ParamType>);
 
 /// A transcript of tests/transcripts and which of its inputs to take.
 struct TranscriptCase {
@@ -237,13 +226,6 @@ TEST(LongScreenTest, EveryCharacterOfALongScreenArrivesWhole) {
   EXPECT_TRUE(shown.screen == screen_bytes(expected) + "\n")
       << first_difference(shown.screen, screen_bytes(expected) + "\n");
   EXPECT_EQ(shown.ending, "exit status 0\n");
-}
-
-bool take_option(const std::string& arg, const char* name, std::string& value) {
-  const std::string prefix = std::string("--") + name + "=";
-  if (arg.rfind(prefix, 0) != 0) return false;
-  value = arg.substr(prefix.size());
-  return true;
 }
 
 }  // namespace
