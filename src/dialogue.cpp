@@ -37,9 +37,6 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
     events.asked(kind);
     const Answer answer = read_answer(console, texts, kind);
     if (console.reader_gone()) return false;
-    if (answer.status != AnswerStatus::value && answer.status != AnswerStatus::end_of_input) {
-      events.refused(kind);
-    }
     switch (answer.status) {
       case AnswerStatus::value:
         value = answer.value;
@@ -51,6 +48,7 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
       case AnswerStatus::not_a_number:
       case AnswerStatus::not_an_integer:
       case AnswerStatus::kanji_numeral:
+        events.refused(kind);
         console.write(refusal_notice(texts, kind, answer.status));
         break;
     }
@@ -67,11 +65,11 @@ void write_number(Console& console, std::int64_t value) {
 
 /// Writes result_format with its two "%d" filled, monthly points first, then yen.
 void write_result_line(Console& console, std::string_view result_format,
-                       std::int64_t monthly_points) {
+                       std::int64_t monthly_points, std::int64_t yen) {
   // No byte of the texts other than these conversions is a "%", not even the
   // second byte of a double-byte character, so a plain search is exact.
   std::string_view rest = result_format;
-  for (const std::int64_t value : {monthly_points, yen_estimate(monthly_points)}) {
+  for (const std::int64_t value : {monthly_points, yen}) {
     const std::size_t conversion = rest.find("%d");
     console.write(std::string_view(rest.data(), conversion));
     write_number(console, value);
@@ -98,9 +96,9 @@ bool converse(Console& console, const Texts& texts, DialogueEvents& events) {
     const std::int32_t rate_percent = reward_rate_percent(friend_count);
     const std::int64_t monthly_points =
         compute_monthly_points(friend_count, points_per_friend, rate_percent);
-    write_result_line(console, texts.result_format, monthly_points);
-    events.result({friend_count, points_per_friend, rate_percent, monthly_points,
-                   yen_estimate(monthly_points)});
+    const std::int64_t yen = yen_estimate(monthly_points);
+    write_result_line(console, texts.result_format, monthly_points, yen);
+    events.result({friend_count, points_per_friend, rate_percent, monthly_points, yen});
     console.write(texts.newsletter_text);
     std::int32_t quit_answer = 0;
     if (!ask(console, texts, events, texts.quit_prompt, AnswerKind::quit, quit_answer))
