@@ -284,6 +284,8 @@ ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
         case AnswerStatus::kanji_numeral:
           screen.output += texts.kanji_numeral_notice;
           break;
+        case AnswerStatus::second_word:  // (only for an answer read from a string)
+          break;
       }
     }
   };

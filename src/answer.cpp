@@ -17,7 +17,7 @@ struct Form {
 
 /// The input an answer is read from, and the encoding of its non-ASCII forms.
 struct Reader {
-  Console& console;
+  AnswerInput& input;
   const Texts& texts;
 };
 
@@ -25,7 +25,7 @@ struct Reader {
 /// input is ASCII, so every comparison with such a form starts here and ends
 /// at once on a byte below 0x80.
 bool non_ascii_ahead(Reader& reader, std::size_t offset) {
-  return reader.console.peek(offset) >= 0x80;
+  return reader.input.peek(offset) >= 0x80;
 }
 
 /// one_of_at() past its check for a non-ASCII byte. (One search for every
@@ -34,7 +34,7 @@ std::optional<Form> search_non_ascii_forms(Reader& reader, std::size_t offset,
                                            std::span<const std::string_view> forms) {
   for (std::size_t index = 0; index < forms.size(); ++index) {
     const std::string_view form = forms[index];
-    if (!form.empty() && reader.console.starts_with(form, offset)) {
+    if (!form.empty() && reader.input.starts_with(form, offset)) {
       return Form{static_cast<int>(index), form.size()};
     }
   }
@@ -59,7 +59,7 @@ bool non_ascii_at(Reader& reader, std::string_view form, std::size_t offset = 0)
 /// The length of the blank `offset` bytes ahead: a space, a tab, the
 /// ideographic space or the no-break space; 0 for anything else.
 std::size_t blank_length(Reader& reader, std::size_t offset = 0) {
-  const int byte = reader.console.peek(offset);
+  const int byte = reader.input.peek(offset);
   if (byte == ' ' || byte == '\t') return 1;
   const std::array<std::string_view, 2> blanks = {reader.texts.fullwidth_space,
                                                   reader.texts.no_break_space};
@@ -70,26 +70,26 @@ std::size_t blank_length(Reader& reader, std::size_t offset = 0) {
 /// The length of the white space `offset` bytes ahead: a blank, or a line
 /// feed, carriage return, vertical tab or form feed; 0 for anything else.
 std::size_t white_space_length(Reader& reader, std::size_t offset = 0) {
-  const int byte = reader.console.peek(offset);
+  const int byte = reader.input.peek(offset);
   if (byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f') return 1;
   return blank_length(reader, offset);
 }
 
 /// True when the answer's word ends `offset` bytes ahead: at white space or the end of input.
 bool word_ends_at(Reader& reader, std::size_t offset) {
-  return reader.console.peek(offset) == Console::end_of_input ||
+  return reader.input.peek(offset) == Console::end_of_input ||
          white_space_length(reader, offset) != 0;
 }
 
 void skip_white_space(Reader& reader) {
-  while (const std::size_t length = white_space_length(reader)) reader.console.skip(length);
+  while (const std::size_t length = white_space_length(reader)) reader.input.skip(length);
 }
 
 /// Consumes the blanks at the read position, never a line end; true when there were any.
 bool skip_blanks(Reader& reader) {
   bool skipped = false;
   while (const std::size_t length = blank_length(reader)) {
-    reader.console.skip(length);
+    reader.input.skip(length);
     skipped = true;
   }
   return skipped;
@@ -98,15 +98,15 @@ bool skip_blanks(Reader& reader) {
 /// Consumes a byte order mark at the read position, if the encoding has one and it stands there.
 void skip_byte_order_mark(Reader& reader) {
   if (non_ascii_at(reader, reader.texts.byte_order_mark)) {
-    reader.console.skip(reader.texts.byte_order_mark.size());
+    reader.input.skip(reader.texts.byte_order_mark.size());
   }
 }
 
 /// Consumes the sign at the read position, if one stands there; returns -1 or +1.
 int take_sign(Reader& reader) {
-  const int byte = reader.console.peek();
+  const int byte = reader.input.peek();
   if (byte == '+' || byte == '-') {
-    reader.console.skip(1);
+    reader.input.skip(1);
     return byte == '-' ? -1 : +1;
   }
   const Texts& texts = reader.texts;
@@ -114,13 +114,13 @@ int take_sign(Reader& reader) {
                                                  texts.minus_sign};
   const std::optional<Form> sign = one_of_at(reader, 0, signs);
   if (!sign) return +1;
-  reader.console.skip(sign->length);
+  reader.input.skip(sign->length);
   return sign->value == 0 ? +1 : -1;
 }
 
 /// The digit `offset` bytes ahead, half-width or full-width, or nothing.
 std::optional<Form> digit_at(Reader& reader, std::size_t offset = 0) {
-  const int byte = reader.console.peek(offset);
+  const int byte = reader.input.peek(offset);
   if (byte >= '0' && byte <= '9') return Form{byte - '0', 1};
   return one_of_at(reader, offset, reader.texts.fullwidth_digits);
 }
@@ -128,7 +128,7 @@ std::optional<Form> digit_at(Reader& reader, std::size_t offset = 0) {
 /// The Latin letter `offset` bytes ahead, of either case and width, as its
 /// lower-case ASCII letter, or nothing.
 std::optional<Form> latin_letter_at(Reader& reader, std::size_t offset) {
-  const int byte = reader.console.peek(offset);
+  const int byte = reader.input.peek(offset);
   if (byte >= 'a' && byte <= 'z') return Form{byte, 1};
   if (byte >= 'A' && byte <= 'Z') return Form{byte - 'A' + 'a', 1};
   std::optional<Form> letter = one_of_at(reader, offset, reader.texts.fullwidth_small_letters);
@@ -151,7 +151,7 @@ std::size_t latin_word_length(Reader& reader, std::string_view word) {
 
 /// The length of the comma at the read position (",", "，" or "、"), or 0.
 std::size_t comma_length(Reader& reader) {
-  if (reader.console.peek() == ',') return 1;
+  if (reader.input.peek() == ',') return 1;
   const std::optional<Form> comma = one_of_at(reader, 0, reader.texts.fullwidth_commas);
   return comma ? comma->length : 0;
 }
@@ -164,7 +164,7 @@ std::size_t take_digits(Reader& reader, std::int64_t& magnitude) {
   std::size_t count = 0;
   while (const std::optional<Form> digit = digit_at(reader)) {
     if (magnitude <= largest_magnitude) magnitude = magnitude * 10 + digit->value;
-    reader.console.skip(digit->length);
+    reader.input.skip(digit->length);
     ++count;
   }
   return count;
@@ -178,7 +178,7 @@ bool take_grouped_digits(Reader& reader, std::int64_t& magnitude) {
   std::size_t comma = comma_length(reader);
   if (comma != 0 && first_group > 3) return false;
   for (; comma != 0; comma = comma_length(reader)) {
-    reader.console.skip(comma);
+    reader.input.skip(comma);
     if (take_digits(reader, magnitude) != 3) return false;
   }
   return true;
@@ -186,10 +186,10 @@ bool take_grouped_digits(Reader& reader, std::int64_t& magnitude) {
 
 /// Consumes a decimal point and the digits after it, if a point stands at the read position.
 bool skip_decimal_fraction(Reader& reader) {
-  if (reader.console.peek() == '.') {
-    reader.console.skip(1);
+  if (reader.input.peek() == '.') {
+    reader.input.skip(1);
   } else if (non_ascii_at(reader, reader.texts.fullwidth_full_stop)) {
-    reader.console.skip(reader.texts.fullwidth_full_stop.size());
+    reader.input.skip(reader.texts.fullwidth_full_stop.size());
   } else {
     return false;
   }
@@ -201,16 +201,19 @@ bool skip_decimal_fraction(Reader& reader) {
 /// True when the byte at the read position may begin a unit or a word for
 /// "about": each is non-ASCII, but for the Latin units, which begin with p.
 bool unit_or_about_may_begin(Reader& reader) {
-  const int byte = reader.console.peek();
+  const int byte = reader.input.peek();
   return byte >= 0x80 || byte == 'p' || byte == 'P';
 }
 
 /// The length of the unit of `kind` at the read position, or 0: 人 or 名 for a
-/// friend count; ポイント or a Latin pts, pt or p for points.
+/// friend count; ポイント or a Latin pts, pt or p for points; 円 for a goal.
 std::size_t unit_length(Reader& reader, AnswerKind kind) {
   if (kind == AnswerKind::friend_count) {
     const std::optional<Form> unit = one_of_at(reader, 0, reader.texts.friend_count_units);
     return unit ? unit->length : 0;
+  }
+  if (kind == AnswerKind::goal) {
+    return non_ascii_at(reader, reader.texts.yen_unit) ? reader.texts.yen_unit.size() : 0;
   }
   if (non_ascii_at(reader, reader.texts.points_unit)) return reader.texts.points_unit.size();
   const std::optional<Form> first = latin_letter_at(reader, 0);
@@ -230,11 +233,11 @@ bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
   // Most often the line end or the next answer's digit.
   if (!unit_or_about_may_begin(reader)) return blanks;
   if (const std::size_t unit = unit_length(reader, kind)) {
-    reader.console.skip(unit);
+    reader.input.skip(unit);
     blanks = skip_blanks(reader);
   }
   if (const std::optional<Form> word = one_of_at(reader, 0, reader.texts.approximation_words)) {
-    reader.console.skip(word->length);
+    reader.input.skip(word->length);
     blanks = false;
   }
   return blanks;
@@ -260,17 +263,17 @@ std::optional<Form> yes_or_no_at(Reader& reader) {
 
 /// Drops the rest of the input line through its first CR or LF, so that
 /// nothing past the line end is waited for.
-void discard_line(Console& console) {
+void discard_line(AnswerInput& input) {
   for (;;) {
-    const int byte = console.peek();
-    if (byte == Console::end_of_input) return;
-    console.skip(1);
+    const int byte = input.peek();
+    if (byte == AnswerInput::end_of_input) return;
+    input.skip(1);
     if (byte == '\n' || byte == '\r') return;
   }
 }
 
 Answer refuse(Reader& reader, AnswerStatus status) {
-  discard_line(reader.console);
+  discard_line(reader.input);
   return Answer{status, 0};
 }
 
@@ -296,22 +299,37 @@ Answer read_number(Reader& reader, AnswerKind kind, int sign) {
 
 }  // namespace
 
-Answer read_answer(Console& console, const Texts& texts, AnswerKind kind) {
-  Reader reader{console, texts};
-  if (console.consumed() == 0) skip_byte_order_mark(reader);
+Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind) {
+  Reader reader{input, texts};
+  if (input.consumed() == 0) skip_byte_order_mark(reader);
   skip_white_space(reader);
-  if (console.peek() == Console::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
+  if (input.peek() == AnswerInput::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
   if (kind != AnswerKind::quit && non_ascii_at(reader, texts.about_word)) {
-    console.skip(texts.about_word.size());
+    input.skip(texts.about_word.size());
     skip_blanks(reader);
   }
   const int sign = take_sign(reader);
   if (digit_at(reader)) return read_number(reader, kind, sign);
   if (kind == AnswerKind::quit) {
     if (const std::optional<Form> word = yes_or_no_at(reader)) {
-      console.skip(word->length);
+      input.skip(word->length);
       return Answer{AnswerStatus::value, sign * word->value};
     }
   }
   return refuse(reader, AnswerStatus::not_a_number);
+}
+
+Answer read_answer(Console& console, const Texts& texts, AnswerKind kind) {
+  ConsoleInput input(console);
+  return read_answer(input, texts, kind);
+}
+
+Answer read_whole_answer(std::string_view text, const Texts& texts, AnswerKind kind) {
+  StringInput input(text);
+  const Answer answer = read_answer(input, texts, kind);
+  if (answer.status != AnswerStatus::value) return answer;
+  Reader reader{input, texts};
+  skip_white_space(reader);
+  if (input.peek() != AnswerInput::end_of_input) return Answer{AnswerStatus::second_word, 0};
+  return answer;
 }

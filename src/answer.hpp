@@ -4,15 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console.hpp"
 #include "texts.hpp"
 
 /// The prompt an answer is read for, which decides what it may hold besides a number.
+/// Its values are fixed, since the web page passes them as numbers.
 enum class AnswerKind {
-  friend_count,  ///< 0 or more, maybe after 約, with 人 or 名, then くらい, ぐらい or 程度.
-  points,  ///< 0 or more, maybe after 約, with ポイント, pts, pt or p, then くらい, ぐらい or 程度.
-  quit,    ///< Any 32-bit number, or Y, N, yes, no, はい (1) or いいえ (0), maybe signed.
+  friend_count = 0,  ///< 0 or more, maybe after 約, with 人 or 名, then くらい, ぐらい or 程度.
+  points =
+      1,  ///< 0 or more, maybe after 約, with ポイント, pts, pt or p, then くらい, ぐらい or 程度.
+  quit = 2,  ///< Any 32-bit number, or Y, N, yes, no, はい (1) or いいえ (0), maybe signed.
+  goal = 3,  ///< Yen a month: 0 or more, maybe after 約, with 円, then くらい, ぐらい or 程度.
 };
 
 /// How a read of one answer ended.
@@ -23,6 +27,7 @@ enum class AnswerStatus {
   not_an_integer,  ///< A number with a decimal point was refused.
   kanji_numeral,   ///< Digits followed by a numeral such as 万 were refused.
   end_of_input,    ///< Input ended with nothing but white space.
+  second_word,     ///< A whole answer read from a string had a second word after its first.
 };
 
 /// The outcome of one read; `value` counts only when `status` is value.
@@ -34,4 +39,11 @@ struct Answer {
 /// Reads the next answer for the prompt of `kind`, its non-ASCII forms in `texts`. A refused answer
 /// has its input line discarded through its first CR or LF; an accepted one leaves the white space
 /// after it unread, apart from blanks it looked past for a unit.
+Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind);
+
+/// read_answer() from the input of `console`.
 Answer read_answer(Console& console, const Texts& texts, AnswerKind kind);
+
+/// Reads all of `text` as one answer for the prompt of `kind`: white space may
+/// stand around it, but a second word is refused with second_word.
+Answer read_whole_answer(std::string_view text, const Texts& texts, AnswerKind kind);

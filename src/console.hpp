@@ -21,6 +21,49 @@ class Channel {
   ~Channel() = default;
 };
 
+/// Unread input with a few bytes of look-ahead, as the answer reader takes it:
+/// the console's input, or one answer held in a string.
+class AnswerInput {
+ public:
+  /// What peek() returns where input has ended.
+  static constexpr int end_of_input = -1;
+  /// The unread byte `offset` places ahead (0 to 255), or end_of_input.
+  virtual int peek(std::size_t offset = 0) = 0;
+  /// True when the unread input holds `bytes` from `offset` bytes ahead (0 to 255) on.
+  virtual bool starts_with(std::string_view bytes, std::size_t offset = 0) = 0;
+  /// Consumes `count` unread bytes, which peek() has already seen.
+  virtual void skip(std::size_t count) = 0;
+  /// How many input bytes have been consumed since the start.
+  virtual std::size_t consumed() const = 0;
+
+ protected:
+  // Not virtual: an input is never deleted through this class.
+  ~AnswerInput() = default;
+};
+
+/// An answer held in a string, read as if it were the whole input.
+class StringInput final : public AnswerInput {
+ public:
+  /// Reads the bytes of `text`, which must outlive the input.
+  constexpr explicit StringInput(std::string_view text) : text_(text) {}
+  int peek(std::size_t offset = 0) override {
+    if (offset >= text_.size() - begin_) return end_of_input;
+    return static_cast<unsigned char>(text_[begin_ + offset]);
+  }
+  bool starts_with(std::string_view bytes, std::size_t offset = 0) override {
+    return offset <= text_.size() - begin_ && text_.substr(begin_ + offset).starts_with(bytes);
+  }
+  void skip(std::size_t count) override {
+    assert(count <= text_.size() - begin_);
+    begin_ += count;
+  }
+  std::size_t consumed() const override { return begin_; }
+
+ private:
+  std::string_view text_;
+  std::size_t begin_ = 0;
+};
+
 /// Input with a few bytes of look-ahead, and output held until a buffer fills,
 /// input must be waited for, or flush(): so every prompt is out before the
 /// program waits for its answer.
@@ -28,7 +71,7 @@ class Channel {
 class Console {
  public:
   /// What peek() returns where input has ended.
-  static constexpr int end_of_input = -1;
+  static constexpr int end_of_input = AnswerInput::end_of_input;
   /// The size of each of the input and output buffers, which are part of the object.
   static constexpr std::size_t buffer_size = 64 * 1024;
   /// The longest look-ahead that peek() and starts_with() take.
@@ -93,4 +136,20 @@ class Console {
   // run on a small stack and allocate nothing.
   char input_[buffer_size] = {};
   char output_[buffer_size] = {};
+};
+
+/// The input of `console` as the answer reader takes it.
+class ConsoleInput final : public AnswerInput {
+ public:
+  /// Reads through `console`, which must outlive the input.
+  constexpr explicit ConsoleInput(Console& console) : console_(console) {}
+  int peek(std::size_t offset = 0) override { return console_.peek(offset); }
+  bool starts_with(std::string_view bytes, std::size_t offset = 0) override {
+    return console_.starts_with(bytes, offset);
+  }
+  void skip(std::size_t count) override { console_.skip(count); }
+  std::size_t consumed() const override { return console_.consumed(); }
+
+ private:
+  Console& console_;
 };

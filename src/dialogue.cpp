@@ -7,10 +7,6 @@
 #include "answer.hpp"
 #include "reward.hpp"
 
-namespace {
-
-/// The notice written before the prompt of `kind` again, when its answer was
-/// refused with `status`.
 std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatus status) {
   switch (status) {
     case AnswerStatus::out_of_range:
@@ -19,6 +15,8 @@ std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatu
       return texts.not_an_integer_notice;
     case AnswerStatus::kanji_numeral:
       return texts.kanji_numeral_notice;
+    case AnswerStatus::second_word:
+      return texts.second_word_notice;
     case AnswerStatus::not_a_number:
     case AnswerStatus::value:  // (not refusals)
     case AnswerStatus::end_of_input:
@@ -26,6 +24,8 @@ std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatu
   }
   return texts.not_a_number_notice;
 }
+
+namespace {
 
 /// Writes `prompt` and reads answers for it until one is taken, which goes to
 /// `value`, telling `events` of each wait, refusal and the answer taken; false
@@ -48,6 +48,7 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
       case AnswerStatus::not_a_number:
       case AnswerStatus::not_an_integer:
       case AnswerStatus::kanji_numeral:
+      case AnswerStatus::second_word:  // (only for an answer read from a string)
         events.refused(kind);
         console.write(refusal_notice(texts, kind, answer.status));
         break;

@@ -60,6 +60,7 @@ const Texts PORONEKO_TEXTS = {
     .not_a_number_notice = "数字で入力してください\n",
     .not_an_integer_notice = "整数で入力してください\n",
     .kanji_numeral_notice = "漢字を使わず、数字だけで入力してください（例：1万→10000）\n",
+    .second_word_notice = "数は1つだけ入力してください\n",
     .end_of_input_text = "\n",
 
     .help_text = "使い方: " PORONEKO_PROGRAM_NAME
@@ -104,6 +105,7 @@ const Texts PORONEKO_TEXTS = {
     .multipliers = {"十", "百", "千", "万", "億", "兆"},
     .friend_count_units = {"人", "名"},
     .points_unit = "ポイント",
+    .yen_unit = "円",
     .about_word = "約",
     .approximation_words = {"くらい", "ぐらい", "程度"},
     .yes_word = "はい",

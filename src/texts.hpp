@@ -33,6 +33,8 @@ struct Texts {
   std::string_view not_an_integer_notice;
   /// Written when digits are followed by a numeral such as 万, before the prompt again.
   std::string_view kanji_numeral_notice;
+  /// Given for a calculator field whose one answer is followed by a second word.
+  std::string_view second_word_notice;
   /// Written once when input ends before an answer, as the program's last output.
   std::string_view end_of_input_text;
 
@@ -67,6 +69,8 @@ struct Texts {
   std::array<std::string_view, 2> friend_count_units;
   /// The unit "ポイント" that a number of points may carry.
   std::string_view points_unit;
+  /// The unit "円" that a goal in yen may carry.
+  std::string_view yen_unit;
   /// "約" ("about"), which may stand before a friend count or a number of points.
   std::string_view about_word;
   /// The words "くらい" "ぐらい" "程度" ("about") that may end a friend count or points.

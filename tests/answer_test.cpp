@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@ constexpr AnswerStatus end_of_input = AnswerStatus::end_of_input;
 constexpr AnswerKind friends = AnswerKind::friend_count;
 constexpr AnswerKind points = AnswerKind::points;
 constexpr AnswerKind quit = AnswerKind::quit;
+constexpr AnswerKind goal = AnswerKind::goal;
 
 struct Case {
   const char* input;  // UTF-8, encoded for the console before it is read
@@ -238,6 +240,27 @@ const Case cases[] = {
     {"　\r\n", quit, end_of_input, 0, ""},
 };
 
+// A goal in yen takes 円 as its unit, and the rest as a friend count does.
+const Case goal_cases[] = {
+    {"1000", goal, value, 1000, ""},
+    {"1,000円\n", goal, value, 1000, "\n"},
+    {"約1000円", goal, value, 1000, ""},
+    {"１，０００ 円くらい", goal, value, 1000, ""},
+    {"500円程度 1", goal, value, 500, " 1"},
+    {"2147483647円", goal, value, 2147483647, ""},
+    {"0", goal, value, 0, ""},
+    {"1万円\n5", goal, kanji_numeral, 0, "5"},
+    {"-1円", goal, out_of_range, 0, ""},
+    {"2147483648", goal, out_of_range, 0, ""},
+    {"1.5円", goal, not_an_integer, 0, ""},
+    {"1000ポイント", goal, not_a_number, 0, ""},
+    {"1000pt", goal, not_a_number, 0, ""},
+    {"1000人", goal, not_a_number, 0, ""},
+    {"1000円です", goal, not_a_number, 0, ""},
+    {"1000円", points, not_a_number, 0, ""},
+    {"3円", friends, not_a_number, 0, ""},
+};
+
 // Forms that only UTF-8 holds: the no-break space and the byte order mark.
 const Case utf8_cases[] = {
     {"\u00A0\u00A08", friends, value, 8, ""},
@@ -285,6 +308,68 @@ void expect_read(const Texts& texts, const char* charset, const Case& c) {
 
 TEST_P(AnswerTest, TableOfAnswers) {
   for (const Case& c : cases) expect_read(texts(), charset(), c);
+}
+
+TEST_P(AnswerTest, GoalsInYen) {
+  for (const Case& c : goal_cases) expect_read(texts(), charset(), c);
+}
+
+/// True when `rest` holds nothing but white space, in UTF-8.
+bool only_white_space(std::string rest) {
+  for (const std::string blank : {"\u3000", "\u00A0"}) {
+    for (std::size_t at; (at = rest.find(blank)) != std::string::npos;)
+      rest.erase(at, blank.size());
+  }
+  return rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+}
+
+TEST_P(AnswerTest, AWholeAnswerFromAStringIsOneAnswerOfTheConsole) {
+  // Each case read from a string alone gives what the console's read gives,
+  // but a second word after an answer taken refuses it.
+  for (const auto& table : {std::span<const Case>(cases), std::span<const Case>(goal_cases)}) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.input);
+      const Answer answer = read_whole_answer(encode(c.input, charset()), texts(), c.kind);
+      if (c.status == value && !only_white_space(c.unread)) {
+        EXPECT_EQ(answer.status, AnswerStatus::second_word);
+        continue;
+      }
+      EXPECT_EQ(answer.status, c.status);
+      if (c.status == value) {
+        EXPECT_EQ(answer.value, c.value);
+      }
+    }
+  }
+}
+
+TEST_P(AnswerTest, AWholeAnswerTakesOneWord) {
+  const struct {
+    const char* input;
+    AnswerKind kind;
+    AnswerStatus status;
+    std::int32_t value;
+  } whole_cases[] = {
+      {"12人", friends, value, 12},
+      {" 1,500ポイント　", points, value, 1500},
+      {"約500くらい\n", points, value, 500},
+      {"３", friends, value, 3},
+      {"１，５００", points, value, 1500},
+      {"3 5", friends, AnswerStatus::second_word, 0},
+      {"3人 5人", friends, AnswerStatus::second_word, 0},
+      {"500\n1", points, AnswerStatus::second_word, 0},
+      {"1000円 x", goal, AnswerStatus::second_word, 0},
+      {"", friends, end_of_input, 0},
+      {"　", goal, end_of_input, 0},
+      {"3 x", quit, AnswerStatus::second_word, 0},
+  };
+  for (const auto& c : whole_cases) {
+    SCOPED_TRACE(c.input);
+    const Answer answer = read_whole_answer(encode(c.input, charset()), texts(), c.kind);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == value) {
+      EXPECT_EQ(answer.value, c.value);
+    }
+  }
 }
 
 TEST_P(AnswerTest, FormsOnlyUtf8Holds) {

@@ -166,6 +166,8 @@ class RecordingEvents final : public DialogueEvents {
         return "points";
       case AnswerKind::quit:
         return "quit";
+      case AnswerKind::goal:
+        return "goal";
     }
     return "?";
   }

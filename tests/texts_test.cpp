@@ -32,6 +32,7 @@ std::vector<NamedText> screen_texts(const Texts& texts) {
       {"not_a_number_notice", texts.not_a_number_notice, 1},
       {"not_an_integer_notice", texts.not_an_integer_notice, 1},
       {"kanji_numeral_notice", texts.kanji_numeral_notice, 1},
+      {"second_word_notice", texts.second_word_notice, 1},
       {"end_of_input_text", texts.end_of_input_text, 1},
   };
 }

@@ -145,6 +145,8 @@ class PageEvents final : public DialogueEvents {
         return utf8_texts.points_prompt;
       case AnswerKind::quit:
         return utf8_texts.quit_prompt;
+      case AnswerKind::goal:  // (never asked in the dialogue)
+        break;
     }
     return {};
   }
