@@ -298,7 +298,7 @@ Answer read_number(Reader& reader, AnswerKind kind, int sign) {
 
 Answer read_answer(Console& console, const Texts& texts, AnswerKind kind) {
   Reader reader{console, texts};
-  if (console.consumed() == 0) skip_byte_order_mark(reader);
+  if (console.at_start()) skip_byte_order_mark(reader);
   skip_white_space(reader);
   if (console.peek() == Console::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
   if (kind != AnswerKind::quit && non_ascii_at(reader, texts.about_word)) {

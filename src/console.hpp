@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -34,8 +35,12 @@ class Console {
   /// The longest look-ahead that peek() and starts_with() take.
   static constexpr std::size_t max_look_ahead = 255;
 
-  /// Reads and writes through `channel`.
-  constexpr explicit Console(Channel& channel) : channel_(channel) {}
+  /// Reads and writes through `channel`. Defined out of line, so that a
+  /// Console in static storage is set up as the program starts and not
+  /// by the compiler: an object that holds the channel's address cannot
+  /// be all zeros, and would be written into the program file whole, with
+  /// both its buffers.
+  explicit Console(Channel& channel);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -66,9 +71,12 @@ class Console {
     assert(count <= input_end_ - input_begin_);
     input_begin_ += count;
     consumed_ += count;
+    if (count != 0) started_ = true;
   }
-  /// How many input bytes have been consumed since the start.
-  std::size_t consumed() const { return consumed_; }
+  /// How many input bytes have been consumed since the start (64 bits on every target).
+  std::uint64_t consumed() const { return consumed_; }
+  /// True until the first input byte is consumed: a flag, which no length of input wraps.
+  bool at_start() const { return !started_; }
   /// True once the channel has said that the output's reader is gone for good.
   bool reader_gone() const { return reader_gone_; }
 
@@ -85,12 +93,15 @@ class Console {
   Channel& channel_;
   bool reader_gone_ = false;
   bool input_ended_ = false;
+  bool started_ = false;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
-  std::size_t consumed_ = 0;
+  std::uint64_t consumed_ = 0;
   std::size_t output_size_ = 0;
   // The console programs keep their Console in static storage, so that they
-  // run on a small stack and allocate nothing.
-  char input_[buffer_size] = {};
-  char output_[buffer_size] = {};
+  // run on a small stack and allocate nothing. No byte of the buffers
+  // is read before it is written, so they need no initial value: in static
+  // storage they stay in .bss and take no room in the program file.
+  char input_[buffer_size];
+  char output_[buffer_size];
 };
