@@ -7,9 +7,10 @@
 
 namespace {
 
-// In static storage, so that the program runs on a small stack.
+// In static storage, so that the program runs on a small stack. The
+// console is set up as the program starts, so that its buffers stay in .bss.
 constinit StandardChannel screen(OutputStream::standard_output);
-constinit Console console(screen);
+Console console(screen);
 
 /// Writes `text` to the screen and returns the exit status, 0.
 int show(std::string_view text) {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "texts.hpp"
+#include "wide_integer.hpp"
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+using Wide = WideInteger;
 
 /// The table whose forms and texts the reference reads and writes now.
 const Texts* texts_in_use = &cp932_texts;
@@ -90,17 +91,7 @@ bool at_most(const std::string& digits, std::string_view limit) {
   return digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
 }
 
-std::string decimal(Wide value) {
-  if (value == 0) return "0";
-  const bool negative = value < 0;
-  std::string reversed;
-  for (; value != 0; value /= 10) {
-    const int digit = static_cast<int>(value % 10);
-    reversed += static_cast<char>('0' + (digit < 0 ? -digit : digit));
-  }
-  if (negative) reversed += '-';
-  return std::string(reversed.rbegin(), reversed.rend());
-}
+std::string decimal(const Wide& value) { return value.decimal(); }
 
 /// Every way to write `word` (lower-case ASCII) with each letter in either case and width.
 std::vector<std::string> spellings(std::string_view word) {

@@ -301,7 +301,7 @@ Answer read_number(Reader& reader, AnswerKind kind, int sign) {
 
 Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind) {
   Reader reader{input, texts};
-  if (input.consumed() == 0) skip_byte_order_mark(reader);
+  if (input.at_start()) skip_byte_order_mark(reader);
   skip_white_space(reader);
   if (input.peek() == AnswerInput::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
   if (kind != AnswerKind::quit && non_ascii_at(reader, texts.about_word)) {

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+Console::Console(Channel& channel) : channel_(channel) {}
+
 void Console::write_filling(std::string_view bytes) {
   if (reader_gone_) return;
   // Fill the buffer to the brim before each write, so that long output goes

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -33,8 +34,8 @@ class AnswerInput {
   virtual bool starts_with(std::string_view bytes, std::size_t offset = 0) = 0;
   /// Consumes `count` unread bytes, which peek() has already seen.
   virtual void skip(std::size_t count) = 0;
-  /// How many input bytes have been consumed since the start.
-  virtual std::size_t consumed() const = 0;
+  /// True until the first input byte is consumed.
+  virtual bool at_start() const = 0;
 
  protected:
   // Not virtual: an input is never deleted through this class.
@@ -57,7 +58,7 @@ class StringInput final : public AnswerInput {
     assert(count <= text_.size() - begin_);
     begin_ += count;
   }
-  std::size_t consumed() const override { return begin_; }
+  bool at_start() const override { return begin_ == 0; }
 
  private:
   std::string_view text_;
@@ -77,8 +78,12 @@ class Console {
   /// The longest look-ahead that peek() and starts_with() take.
   static constexpr std::size_t max_look_ahead = 255;
 
-  /// Reads and writes through `channel`.
-  constexpr explicit Console(Channel& channel) : channel_(channel) {}
+  /// Reads and writes through `channel`. Defined out of line, so that a
+  /// Console in static storage is set up as the program starts and not
+  /// by the compiler: an object that holds the channel's address cannot
+  /// be all zeros, and would be written into the program file whole, with
+  /// both its buffers.
+  explicit Console(Channel& channel);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -109,9 +114,12 @@ class Console {
     assert(count <= input_end_ - input_begin_);
     input_begin_ += count;
     consumed_ += count;
+    if (count != 0) started_ = true;
   }
-  /// How many input bytes have been consumed since the start.
-  std::size_t consumed() const { return consumed_; }
+  /// How many input bytes have been consumed since the start (64 bits on every target).
+  std::uint64_t consumed() const { return consumed_; }
+  /// True until the first input byte is consumed: a flag, which no length of input wraps.
+  bool at_start() const { return !started_; }
   /// True once the channel has said that the output's reader is gone for good.
   bool reader_gone() const { return reader_gone_; }
 
@@ -128,14 +136,17 @@ class Console {
   Channel& channel_;
   bool reader_gone_ = false;
   bool input_ended_ = false;
+  bool started_ = false;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
-  std::size_t consumed_ = 0;
+  std::uint64_t consumed_ = 0;
   std::size_t output_size_ = 0;
   // The console programs keep their Console in static storage, so that they
-  // run on a small stack and allocate nothing.
-  char input_[buffer_size] = {};
-  char output_[buffer_size] = {};
+  // run on a small stack and allocate nothing. No byte of the buffers
+  // is read before it is written, so they need no initial value: in static
+  // storage they stay in .bss and take no room in the program file.
+  char input_[buffer_size];
+  char output_[buffer_size];
 };
 
 /// The input of `console` as the answer reader takes it.
@@ -148,7 +159,7 @@ class ConsoleInput final : public AnswerInput {
     return console_.starts_with(bytes, offset);
   }
   void skip(std::size_t count) override { console_.skip(count); }
-  std::size_t consumed() const override { return console_.consumed(); }
+  bool at_start() const override { return console_.at_start(); }
 
  private:
   Console& console_;

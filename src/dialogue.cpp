@@ -1,10 +1,10 @@
 #include "dialogue.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "answer.hpp"
+#include "decimal.hpp"
 #include "reward.hpp"
 
 std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatus status) {
@@ -59,9 +59,9 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
 
 /// Writes `value` in plain decimal: a "-" when negative, no other sign, no padding.
 void write_number(Console& console, std::int64_t value) {
-  char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  console.write(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+  char digits[max_decimal_length];
+  const char* end = write_decimal(digits, value);
+  console.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 /// Writes result_format with its two "%d" filled, monthly points first, then yen.

@@ -49,6 +49,10 @@ struct Case {
 };
 
 TEST(LongInputTest, InputLargerThanTheAddressSpaceIsReadWhole) {
+  if (program_is_emulated()) {
+    GTEST_SKIP() << "the program runs in an emulator (PORONEKO_EMULATED), whose own memory "
+                    "the address-space cap would limit and the peak would measure";
+  }
   const std::string prompt = friend_prompt_screen();
   const std::string opening = opening_screen().substr(0, opening_screen().size() - prompt.size());
   const Case cases[] = {

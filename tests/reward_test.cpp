@@ -7,9 +7,11 @@
 #include <limits>
 #include <optional>
 
+#include "wide_integer.hpp"
+
 namespace {
 
-__extension__ typedef __int128 Wide;
+using Wide = WideInteger;
 
 /// The monthly points worked out in 128 bits, where nothing can overflow.
 std::int64_t wide_monthly_points(std::int32_t friends, std::int32_t points, std::int32_t rate) {

@@ -15,6 +15,9 @@ RunResult run_with(const std::string& input, RunOptions options) {
 TEST(StreamsTest, LostOutputDoesNotChangeTheDialogue) {
   for (const OutputKind output : {OutputKind::closed, OutputKind::full_device}) {
     SCOPED_TRACE(output == OutputKind::closed ? "output closed" : "output full");
+    if (output == OutputKind::full_device && !full_device_exists()) {
+      GTEST_SKIP() << "ran with output closed only: this system has no " << full_device_path;
+    }
     RunOptions options;
     options.output = output;
     // Input stays open: the program must end by its quit answer, not by end of input.

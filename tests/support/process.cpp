@@ -18,6 +18,13 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+/// Opens a pipe whose ends are closed on exec: pipe2() with O_CLOEXEC,
+/// written with the calls that macOS has too.
+void open_pipe(int ends[2]) {
+  check(pipe(ends) == 0, "pipe");
+  for (int i = 0; i < 2; ++i) check(fcntl(ends[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+}
+
 /// Puts `fd` in place of `target`, or closes `target` when `fd` is -1.
 void place(int fd, int target) {
   if (fd < 0) {
@@ -58,7 +65,7 @@ std::pair<int, int> open_input(InputKind kind) {
     return {fd, -1};
   }
   int ends[2];
-  check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  open_pipe(ends);
   return {ends[0], ends[1]};
 }
 
@@ -66,12 +73,12 @@ std::pair<int, int> open_input(InputKind kind) {
 std::pair<int, int> open_output(OutputKind kind) {
   if (kind == OutputKind::closed) return {-1, -1};
   if (kind == OutputKind::full_device) {
-    const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int fd = open(full_device_path, O_WRONLY | O_CLOEXEC);
     check(fd >= 0, "open /dev/full");
     return {fd, -1};
   }
   int ends[2];
-  check(pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  open_pipe(ends);
   if (kind == OutputKind::broken_pipe) {
     close(ends[0]);
     return {ends[1], -1};
@@ -95,6 +102,8 @@ double seconds(const timeval& time) {
 
 }  // namespace
 
+bool full_device_exists() { return access(full_device_path, W_OK) == 0; }
+
 RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
                       const RunOptions& options) {
   auto [child_in, to_child] = open_input(options.input);
@@ -103,7 +112,7 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   if (options.nonblocking_output && child_out >= 0) make_nonblocking(child_out);
   const auto start = std::chrono::steady_clock::now();
   int err[2];
-  check(pipe2(err, O_CLOEXEC) == 0, "pipe");
+  open_pipe(err);
   const pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) exec_child(argv, child_in, child_out, err[1], options);
@@ -176,7 +185,12 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   close_if_open(to_child);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+#ifdef __APPLE__
+  // macOS counts it in bytes, Linux in KiB.
+  result.max_resident_kib = usage.ru_maxrss / 1024;
+#else
   result.max_resident_kib = usage.ru_maxrss;
+#endif
   result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result.elapsed_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

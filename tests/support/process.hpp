@@ -20,9 +20,15 @@ enum class InputKind {
 enum class OutputKind {
   pipe,         ///< A pipe, collected into RunResult::out.
   closed,       ///< No file descriptor 1 at all.
-  full_device,  ///< /dev/full: every write fails for want of space.
+  full_device,  ///< /dev/full: every write fails for want of space (not on macOS).
   broken_pipe,  ///< A pipe whose reading end is already closed.
 };
+
+/// The device that OutputKind::full_device opens.
+inline constexpr const char* full_device_path = "/dev/full";
+
+/// True when this system has full_device_path (Linux has, macOS not).
+bool full_device_exists();
 
 /// How to run the program.
 struct RunOptions {

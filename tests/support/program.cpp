@@ -110,6 +110,11 @@ int run_program_tests(int argc, char** argv) {
   return status == 0 && (launch_impossible || all_skipped) ? skipped_status : status;
 }
 
+bool program_is_emulated() {
+  const char* value = std::getenv("PORONEKO_EMULATED");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 std::vector<std::string> program_command() {
   if (program_under_test.launcher.empty()) return {program_under_test.exe};
   return {program_under_test.launcher, program_under_test.exe};

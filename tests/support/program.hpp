@@ -31,6 +31,12 @@ bool take_option(const std::string& arg, const char* name, std::string& value);
 /// skipped when the launcher or the executable is missing.
 int run_program_tests(int argc, char** argv);
 
+/// True when the program under test runs in an emulator (qemu-user), as the
+/// environment says with PORONEKO_EMULATED set and neither empty nor "0":
+/// then a cap on its address space or a measure of its memory would stop or
+/// measure the emulator instead.
+bool program_is_emulated();
+
 /// The command line that runs the program under test.
 std::vector<std::string> program_command();
 
