@@ -323,6 +323,7 @@ website=$(sed -n 's/^PORONEKO_WEBSITE_URL:STRING=//p' "$first/build/release/CMak
 answers=$(sed -n 's/^input: //p' "$transcript" | head -n 1)
 screen=$(sed '1,/^output:$/d' "$transcript")
 screen=${screen//"{website}"/"$website"}
+screen=${screen//"{version}"/"$version"}
 printf '%s' "$screen" > "$work/screen.utf8"
 iconv -f UTF-8 -t CP932 "$work/screen.utf8" > "$work/screen.cp932"
 check_screen() {  # WHAT SCREEN-FILE EXPECTED-FILE

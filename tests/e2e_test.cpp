@@ -45,7 +45,7 @@ class TranscriptTest : public testing::TestWithParam<Transcript> {};
 
 TEST_P(TranscriptTest, ScreenAndExitStatus) {
   const Transcript& transcript = GetParam();
-  ASSERT_FALSE(transcript.inputs.empty());
+  ASSERT_EQ(transcript.error, "");
   ASSERT_TRUE(holds_in(transcript, program_under_test.charset))
       << "registered for a program in " << program_under_test.charset
       << ", for which it does not hold";
@@ -128,7 +128,7 @@ TEST(CommandLineTest, VersionIsOneLine) {
   const RunResult result = run_process(command_with({"--version"}), "");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, screen_bytes("poroneko-points 2007.12.21\n"));
+  EXPECT_EQ(result.out, screen_bytes("poroneko-points {version}\n"));
 }
 
 TEST(CommandLineTest, HelpIsJapaneseInTheScreensEncoding) {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "encoding.hpp"
-#include "settings.hpp"
 #include "transcript.hpp"
 
 ProgramUnderTest program_under_test;
@@ -22,6 +22,7 @@ std::vector<std::string> screen_by_prompt(const std::string& transcript) {
     begin = marker + 3;
   }
   if (begin < screen.size()) pieces.push_back(screen.substr(begin));
+  if (pieces.empty()) throw std::runtime_error("the transcript " + transcript + " has no screen");
   return pieces;
 }
 
@@ -125,13 +126,7 @@ std::string screen_bytes(std::string_view utf8) {
 }
 
 std::string screen_bytes(std::string_view utf8, const char* charset) {
-  std::string text(utf8);
-  const std::string placeholder = "{website}";
-  for (std::size_t at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at)) {
-    text.replace(at, placeholder.size(), PORONEKO_WEBSITE_URL);
-  }
-  std::string bytes = encode(text, charset);
+  std::string bytes = encode(expand_placeholders(std::string(utf8)), charset);
   if (!program_under_test.crlf) return bytes;
   std::string with_cr;
   for (const char byte : bytes) {

@@ -49,7 +49,7 @@ std::string opening_screen();
 /// The friend-count prompt alone, from opening_screen().
 std::string friend_prompt_screen();
 
-/// `utf8` with "{website}" replaced by the configured web address, in the
+/// `utf8` with its placeholders filled in (expand_placeholders), in the
 /// program's encoding and with its line ends.
 std::string screen_bytes(std::string_view utf8);
 /// screen_bytes() in `charset` instead of the program's.

@@ -104,6 +104,7 @@ class DialogueTest : public testing::TestWithParam<std::tuple<Transcript, CodePa
 
 TEST_P(DialogueTest, TypedAnswersShowTheScreen) {
   const auto& [dialogue, code_page] = GetParam();
+  ASSERT_EQ(dialogue.error, "");
   ASSERT_EQ(dialogue.inputs.size(), 1u) << "a console dialogue types one input";
   const InForm typed("UTF-8", false);
   Shown shown;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Browser tests of the web page, in headless Chromium opened on its file:// address.
 
-    page_test.py CASE --page PAGE --website URL [--transcripts DIR] [--screenshot PNG]
+    page_test.py CASE --page PAGE --website URL --version VERSION [--transcripts DIR]
+                 [--screenshot PNG]
                  [--served [--charset NAME]]
 
 CASE is one of: transcripts, controls, link, output_in_pieces, font,
@@ -18,6 +19,7 @@ import contextlib
 import json
 import os
 import pathlib
+import re
 import sys
 import tempfile
 import time
@@ -65,23 +67,70 @@ def unescape(written):
     return "".join(text)
 
 
-def load_transcript(path, website):
-    """The inputs, the expected screen and the encodings (None for all) of one transcript file."""
-    inputs = []
-    output = None
-    encodings = None
-    lines = path.read_text(encoding="utf-8").split("\n")
+REFERENCE = "one_cycle.txt"
+"""The transcript beside the others that spells the whole screen out and names its parts."""
+
+
+def read_transcript(path):
+    """The inputs, the encodings (None for all), the parts ({name: (first, last)})
+    and the screen with its placeholders of one transcript file, as written.
+    Raises ValueError, naming the file, for one not in the format."""
+    inputs, encodings, parts = [], None, {}
+    try:
+        lines = path.read_text(encoding="utf-8").split("\n")
+    except OSError as error:
+        raise ValueError(f"{path}: cannot be opened ({error.strerror})") from error
     for index, line in enumerate(lines):
+        if line == "" or line.startswith("#"):
+            continue
         if line.startswith("encodings: "):
             encodings = line[len("encodings: "):].split()
         elif line.startswith("input: ") or line == "input:":
             inputs.append(line[7:])
+        elif re.fullmatch(r"part: [a-z_]+ [0-9]+-[0-9]+", line):
+            name, first, last = re.fullmatch(r"part: ([a-z_]+) ([0-9]+)-([0-9]+)", line).groups()
+            parts[name] = (int(first), int(last))
         elif line == "output:":
+            if not inputs:
+                raise ValueError(f"{path}: no \"input:\" line before \"output:\"")
             output = "\n".join(lines[index + 1:])
-            if output.endswith("\n"):
-                output = output[:-1]
-            break
-    return inputs, output.replace("{website}", website), encodings
+            return inputs, encodings, parts, output[:-1] if output.endswith("\n") else output
+        else:
+            raise ValueError(f"{path}: line {index + 1} is not a comment, \"encodings:\", "
+                             f"\"input:\", \"part:\" or \"output:\": {line}")
+    raise ValueError(f"{path}: no \"output:\" line")
+
+
+def expand_placeholders(path, text, values, inside_part=False):
+    """`text` with each {name} of `values` filled in, a part's own placeholders too."""
+    def value(match):
+        name = match.group(1)
+        if name not in values:
+            raise ValueError(f"{path}: unknown placeholder {{{name}}}")
+        if inside_part and name not in ("version", "website"):
+            raise ValueError(f"{path}: the placeholder {{{name}}} stands inside a part")
+        return expand_placeholders(path, values[name], values, True)
+
+    return re.sub(r"\{([a-z_]+)\}", value, text)
+
+
+def load_transcript(path, website, version):
+    """The inputs, the expected screen and the encodings (None for all) of one
+    transcript file: {version} and {website} are the build's, {banner} and the
+    other parts the lines the reference transcript beside it names."""
+    reference = path.parent / REFERENCE
+    _, _, parts, screen = read_transcript(reference)
+    values = {"version": version, "website": website}
+    lines = screen.split("\n")
+    for name, (first, last) in parts.items():
+        if not 1 <= first <= last <= len(lines):
+            raise ValueError(f"{reference}: the part {name} is lines {first} to {last}"
+                             f" of a screen of {len(lines)} lines")
+        values[name] = "\n".join(lines[first - 1:last])
+    inputs, encodings, own_parts, output = read_transcript(path)
+    if own_parts and path.name != REFERENCE:
+        raise ValueError(f"{path}: only {reference} names the parts of the screen")
+    return inputs, expand_placeholders(path, output, values), encodings
 
 
 def typeable(text):
@@ -186,7 +235,7 @@ def without_echoes(screen, echoes):
 def case_transcripts(page, args):
     checked = 0
     for path in sorted(pathlib.Path(args.transcripts).glob("*.txt")):
-        inputs, expected, encodings = load_transcript(path, args.website)
+        inputs, expected, encodings = load_transcript(path, args.website, args.version)
         if encodings is not None and "UTF-8" not in encodings:
             print(f"not for the page's UTF-8, left to the console tests: {path.name}")
             continue
@@ -656,8 +705,8 @@ def case_output_in_pieces(page, args):
     """Output in pieces: one typed-ahead line whose cycles write more than
     the console holds at once, then a run whose every byte comes on its own,
     cut inside each character and the web address."""
-    _, one_cycle, _ = load_transcript(pathlib.Path(args.transcripts) / "one_cycle.txt",
-                                        args.website)
+    _, one_cycle, _ = load_transcript(pathlib.Path(args.transcripts) / REFERENCE,
+                                        args.website, args.version)
     cycle = one_cycle.replace("300ポイント(約30円)", "0ポイント(約0円)")
     cycles = 120
     check(len((cycle * cycles).encode()) > 64 * 1024, "the output fits in one piece")
@@ -808,6 +857,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--page", required=True)
     parser.add_argument("--website", required=True)
+    parser.add_argument("--version", required=True, help="the version the build gave the page")
     parser.add_argument("--transcripts")
     parser.add_argument("--screenshot")
     parser.add_argument("--served", action="store_true")
