@@ -28,9 +28,10 @@ void read_all_answers(const Texts& texts, const std::string& input, std::size_t 
     require(console.consumed() == expected.next);
     require(console.consumed() <= input.size());
     if (answer.status != AnswerStatus::value && answer.status != AnswerStatus::end_of_input) {
-      // A refused answer is dropped through its first CR or LF, or to the end of input.
+      // A refused answer is dropped through its first line end, or to the end of input.
       const char last = expected.next == 0 ? '\0' : input[expected.next - 1];
-      require(expected.next == input.size() || last == '\n' || last == '\r');
+      require(expected.next == input.size() || last == '\n' || last == '\r' || last == '\v' ||
+              last == '\f');
     }
     if (answer.status == AnswerStatus::end_of_input) return;
     require(expected.next > at);

@@ -22,9 +22,9 @@ bool at_form(std::string_view input, std::size_t at, std::string_view form) {
   return !form.empty() && input.substr(at, form.size()) == form;
 }
 
-/// The line from `at` dropped through its first CR or LF.
+/// The line from `at` dropped through its first CR, LF, VT or FF.
 std::size_t after_line(std::string_view input, std::size_t at) {
-  const std::size_t line_end = input.find_first_of("\r\n", at);
+  const std::size_t line_end = input.find_first_of("\r\n\v\f", at);
   return line_end == std::string_view::npos ? input.size() : line_end + 1;
 }
 
@@ -126,8 +126,8 @@ std::optional<std::pair<int, std::size_t>> yes_or_no(std::string_view input, std
                                             spellings("y"),
                                             spellings("no"),
                                             spellings("n"),
-                                            {std::string(texts().yes_word)},
-                                            {std::string(texts().no_word)}};
+                                            {texts().yes_words.begin(), texts().yes_words.end()},
+                                            {texts().no_words.begin(), texts().no_words.end()}};
   const int values[] = {1, 1, 0, 0, 1, 0};
   for (std::size_t index = 0; index < 6; ++index) {
     const std::size_t length = spelt_at(input, at, words[index]);
@@ -174,8 +174,10 @@ ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std
   };
 
   std::size_t p = at;
-  if (kind != AnswerKind::quit && at_form(input, p, texts().about_word)) {
-    p = past_blanks(input, p + texts().about_word.size());
+  if (kind != AnswerKind::quit) {
+    if (const std::size_t about = at_any(input, p, texts().about_words)) {
+      p = past_blanks(input, p + about);
+    }
   }
   bool negative = false;
   if (at_form(input, p, "+") || at_form(input, p, texts().fullwidth_plus)) {
@@ -183,13 +185,15 @@ ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std
   } else if (at_form(input, p, "-")) {
     p += 1;
     negative = true;
-  } else if (const std::size_t minus =
-                 at_any<2>(input, p, {texts().fullwidth_minus, texts().minus_sign})) {
+  } else if (const std::size_t minus = at_any(input, p, texts().minus_signs)) {
     p += minus;
     negative = true;
   }
 
   if (digit_at(input, p).second == 0) {
+    if (at_any(input, p, texts().kanji_digits) != 0 || at_any(input, p, texts().multipliers) != 0) {
+      return refused(AnswerStatus::kanji_number);
+    }
     if (kind == AnswerKind::quit) {
       if (const auto word = yes_or_no(input, p)) {
         return {AnswerStatus::value, negative ? -word->first : word->first, p + word->second};
@@ -208,8 +212,14 @@ ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std
   if (!groups_are_right(groups)) return refused(AnswerStatus::not_a_number);
 
   bool fraction = false;
-  if (at_form(input, p, ".") || at_form(input, p, texts().fullwidth_full_stop)) {
-    p += at_form(input, p, ".") ? 1 : texts().fullwidth_full_stop.size();
+  std::size_t point = at_form(input, p, ".") ? 1 : 0;
+  if (at_form(input, p, texts().fullwidth_full_stop)) point = texts().fullwidth_full_stop.size();
+  // 。 and ・ are points only with a digit after them.
+  if (const std::size_t between = at_any(input, p, texts().points_between_digits)) {
+    if (digit_at(input, p + between).second != 0) point = between;
+  }
+  if (point != 0) {
+    p += point;
     std::string ignored;
     take_run(input, p, ignored);
     fraction = true;
@@ -220,6 +230,9 @@ ReferenceAnswer reference_answer(const Texts& table, std::string_view input, std
   bool ended_by_blanks = false;
   if (kind != AnswerKind::quit) {
     std::size_t q = past_blanks(input, p);
+    if (kind == AnswerKind::points && at_form(input, q, texts().yen_unit)) {
+      return refused(AnswerStatus::yen);
+    }
     if (const std::size_t unit = unit_at(input, q, kind)) {
       p = q + unit;
       q = past_blanks(input, p);
@@ -274,6 +287,12 @@ ReferenceScreen reference_dialogue(const Texts& texts, std::string_view input) {
           break;
         case AnswerStatus::kanji_numeral:
           screen.output += texts.kanji_numeral_notice;
+          break;
+        case AnswerStatus::kanji_number:
+          screen.output += texts.kanji_number_notice;
+          break;
+        case AnswerStatus::yen:
+          screen.output += texts.yen_notice;
           break;
         case AnswerStatus::second_word:  // (only for an answer read from a string)
           break;

@@ -109,13 +109,14 @@ int take_sign(Reader& reader) {
     reader.input.skip(1);
     return byte == '-' ? -1 : +1;
   }
-  const Texts& texts = reader.texts;
-  const std::array<std::string_view, 3> signs = {texts.fullwidth_plus, texts.fullwidth_minus,
-                                                 texts.minus_sign};
-  const std::optional<Form> sign = one_of_at(reader, 0, signs);
-  if (!sign) return +1;
-  reader.input.skip(sign->length);
-  return sign->value == 0 ? +1 : -1;
+  if (non_ascii_at(reader, reader.texts.fullwidth_plus)) {
+    reader.input.skip(reader.texts.fullwidth_plus.size());
+    return +1;
+  }
+  const std::optional<Form> minus = one_of_at(reader, 0, reader.texts.minus_signs);
+  if (!minus) return +1;
+  reader.input.skip(minus->length);
+  return -1;
 }
 
 /// The digit `offset` bytes ahead, half-width or full-width, or nothing.
@@ -184,15 +185,22 @@ bool take_grouped_digits(Reader& reader, std::int64_t& magnitude) {
   return true;
 }
 
+/// The length of the decimal point at the read position, or 0: "." or "．", or
+/// "。" or "・" when a digit follows (an input method may type either for a point).
+std::size_t decimal_point_length(Reader& reader) {
+  if (reader.input.peek() == '.') return 1;
+  if (non_ascii_at(reader, reader.texts.fullwidth_full_stop)) {
+    return reader.texts.fullwidth_full_stop.size();
+  }
+  const std::optional<Form> point = one_of_at(reader, 0, reader.texts.points_between_digits);
+  return point && digit_at(reader, point->length) ? point->length : 0;
+}
+
 /// Consumes a decimal point and the digits after it, if a point stands at the read position.
 bool skip_decimal_fraction(Reader& reader) {
-  if (reader.input.peek() == '.') {
-    reader.input.skip(1);
-  } else if (non_ascii_at(reader, reader.texts.fullwidth_full_stop)) {
-    reader.input.skip(reader.texts.fullwidth_full_stop.size());
-  } else {
-    return false;
-  }
+  const std::size_t point = decimal_point_length(reader);
+  if (point == 0) return false;
+  reader.input.skip(point);
   std::int64_t ignored = 0;
   take_digits(reader, ignored);
   return true;
@@ -225,11 +233,11 @@ std::size_t unit_length(Reader& reader, AnswerKind kind) {
   return 0;
 }
 
-/// Consumes what may follow the digits of a friend count or points: blanks and
-/// the unit of `kind`, then blanks and くらい, ぐらい or 程度, as far as they go.
+/// Consumes what may follow the digits of a friend count or points and the
+/// blanks after them (`blanks`, true when there were any): the unit of `kind`,
+/// then blanks and a word for "about" such as くらい, as far as they go.
 /// True when blanks were the last thing consumed: they end the answer.
-bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
-  bool blanks = skip_blanks(reader);
+bool skip_unit_and_about(Reader& reader, AnswerKind kind, bool blanks) {
   // Most often the line end or the next answer's digit.
   if (!unit_or_about_may_begin(reader)) return blanks;
   if (const std::size_t unit = unit_length(reader, kind)) {
@@ -244,8 +252,8 @@ bool skip_unit_and_about(Reader& reader, AnswerKind kind) {
 }
 
 /// The quit prompt's whole word at the read position, as 1 or 0 with its
-/// length: Y, yes, N or no in letters of either case and width, はい or いいえ
-/// (whose index among the words is its value).
+/// length: Y, yes, N or no in letters of either case and width, or one of the
+/// Japanese words for yes (はい) or no (いいえ).
 std::optional<Form> yes_or_no_at(Reader& reader) {
   struct Word {
     std::string_view spelling;
@@ -255,20 +263,23 @@ std::optional<Form> yes_or_no_at(Reader& reader) {
     const std::size_t length = latin_word_length(reader, word.spelling);
     if (length != 0 && word_ends_at(reader, length)) return Form{word.value, length};
   }
-  const std::array<std::string_view, 2> words = {reader.texts.no_word, reader.texts.yes_word};
-  const std::optional<Form> word = one_of_at(reader, 0, words);
-  if (word && word_ends_at(reader, word->length)) return word;
+  for (const int value : {1, 0}) {
+    const auto& words = value == 1 ? reader.texts.yes_words : reader.texts.no_words;
+    const std::optional<Form> word = one_of_at(reader, 0, words);
+    if (word && word_ends_at(reader, word->length)) return Form{value, word->length};
+  }
   return std::nullopt;
 }
 
-/// Drops the rest of the input line through its first CR or LF, so that
-/// nothing past the line end is waited for.
+/// Drops the rest of the input line through its first line end (CR, LF,
+/// vertical tab or form feed, each of which ends an answer), so that nothing
+/// past the line end is waited for.
 void discard_line(AnswerInput& input) {
   for (;;) {
     const int byte = input.peek();
     if (byte == AnswerInput::end_of_input) return;
     input.skip(1);
-    if (byte == '\n' || byte == '\r') return;
+    if (byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f') return;
   }
 }
 
@@ -288,13 +299,27 @@ Answer read_number(Reader& reader, AnswerKind kind, int sign) {
     return refuse(reader, AnswerStatus::kanji_numeral);
   }
   if (fraction) return refuse(reader, AnswerStatus::not_an_integer);
-  const bool ended = kind != AnswerKind::quit && skip_unit_and_about(reader, kind);
+  bool ended = false;
+  if (kind != AnswerKind::quit) {
+    const bool blanks = skip_blanks(reader);
+    // Yen, whatever follows it: the amount the member has in mind is money, not points.
+    if (kind == AnswerKind::points && non_ascii_at(reader, reader.texts.yen_unit)) {
+      return refuse(reader, AnswerStatus::yen);
+    }
+    ended = skip_unit_and_about(reader, kind, blanks);
+  }
   if (!ended && !word_ends_at(reader, 0)) return refuse(reader, AnswerStatus::not_a_number);
 
   const std::int64_t value = sign * magnitude;
   const std::int64_t lowest = kind == AnswerKind::quit ? INT32_MIN : 0;
   if (value < lowest || value > INT32_MAX) return refuse(reader, AnswerStatus::out_of_range);
   return Answer{AnswerStatus::value, static_cast<std::int32_t>(value)};
+}
+
+/// True when a kanji numeral stands at the read position, where a number should begin.
+bool kanji_numeral_at(Reader& reader) {
+  return one_of_at(reader, 0, reader.texts.kanji_digits) ||
+         one_of_at(reader, 0, reader.texts.multipliers);
 }
 
 }  // namespace
@@ -304,12 +329,15 @@ Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind) {
   if (input.at_start()) skip_byte_order_mark(reader);
   skip_white_space(reader);
   if (input.peek() == AnswerInput::end_of_input) return Answer{AnswerStatus::end_of_input, 0};
-  if (kind != AnswerKind::quit && non_ascii_at(reader, texts.about_word)) {
-    input.skip(texts.about_word.size());
-    skip_blanks(reader);
+  if (kind != AnswerKind::quit) {
+    if (const std::optional<Form> about = one_of_at(reader, 0, texts.about_words)) {
+      input.skip(about->length);
+      skip_blanks(reader);
+    }
   }
   const int sign = take_sign(reader);
   if (digit_at(reader)) return read_number(reader, kind, sign);
+  if (kanji_numeral_at(reader)) return refuse(reader, AnswerStatus::kanji_number);
   if (kind == AnswerKind::quit) {
     if (const std::optional<Form> word = yes_or_no_at(reader)) {
       input.skip(word->length);

@@ -12,11 +12,14 @@
 /// The prompt an answer is read for, which decides what it may hold besides a number.
 /// Its values are fixed, since the web page passes them as numbers.
 enum class AnswerKind {
-  friend_count = 0,  ///< 0 or more, maybe after 約, with 人 or 名, then くらい, ぐらい or 程度.
-  points =
-      1,  ///< 0 or more, maybe after 約, with ポイント, pts, pt or p, then くらい, ぐらい or 程度.
-  quit = 2,  ///< Any 32-bit number, or Y, N, yes, no, はい (1) or いいえ (0), maybe signed.
-  goal = 3,  ///< Yen a month: 0 or more, maybe after 約, with 円, then くらい, ぐらい or 程度.
+  /// 0 or more, maybe after 約 or its like, with 人 or 名, then くらい or its like.
+  friend_count = 0,
+  /// 0 or more, maybe after 約 or its like, with ポイント or pt, then くらい or its like.
+  points = 1,
+  /// Any 32-bit number, or Y, N, yes, no, はい (1), いいえ (0) or their like, maybe signed.
+  quit = 2,
+  /// Yen a month: 0 or more, maybe after 約 or its like, with 円, then くらい or its like.
+  goal = 3,
 };
 
 /// How a read of one answer ended.
@@ -26,6 +29,8 @@ enum class AnswerStatus {
   not_a_number,    ///< The word was not an answer the prompt takes.
   not_an_integer,  ///< A number with a decimal point was refused.
   kanji_numeral,   ///< Digits followed by a numeral such as 万 were refused.
+  kanji_number,    ///< A number written in kanji numerals, such as 三 or 五百, was refused.
+  yen,             ///< A number of points followed by 円 was refused.
   end_of_input,    ///< Input ended with nothing but white space.
   second_word,     ///< A whole answer read from a string had a second word after its first.
 };
@@ -36,9 +41,10 @@ struct Answer {
   std::int32_t value;
 };
 
-/// Reads the next answer for the prompt of `kind`, its non-ASCII forms in `texts`. A refused answer
-/// has its input line discarded through its first CR or LF; an accepted one leaves the white space
-/// after it unread, apart from blanks it looked past for a unit.
+/// Reads the next answer for the prompt of `kind`, its non-ASCII forms in `texts`. A refused
+/// answer has its input line discarded through its first CR, LF, vertical tab or form feed; an
+/// accepted one leaves the white space after it unread, apart from blanks it looked past for a
+/// unit.
 Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind);
 
 /// read_answer() from the input of `console`.

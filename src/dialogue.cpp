@@ -15,6 +15,10 @@ std::string_view refusal_notice(const Texts& texts, AnswerKind kind, AnswerStatu
       return texts.not_an_integer_notice;
     case AnswerStatus::kanji_numeral:
       return texts.kanji_numeral_notice;
+    case AnswerStatus::kanji_number:
+      return texts.kanji_number_notice;
+    case AnswerStatus::yen:
+      return texts.yen_notice;
     case AnswerStatus::second_word:
       return texts.second_word_notice;
     case AnswerStatus::not_a_number:
@@ -48,6 +52,8 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
       case AnswerStatus::not_a_number:
       case AnswerStatus::not_an_integer:
       case AnswerStatus::kanji_numeral:
+      case AnswerStatus::kanji_number:
+      case AnswerStatus::yen:
       case AnswerStatus::second_word:  // (only for an answer read from a string)
         events.refused(kind);
         console.write(refusal_notice(texts, kind, answer.status));

@@ -35,6 +35,10 @@ struct Texts {
   std::string_view kanji_numeral_notice;
   /// Given for a calculator field whose one answer is followed by a second word.
   std::string_view second_word_notice;
+  /// Written when a number is written in kanji numerals (三人, 五百), before the prompt again.
+  std::string_view kanji_number_notice;
+  /// Written when a number of points is followed by 円, before the prompt again.
+  std::string_view yen_notice;
   /// Written once when input ends before an answer, as the program's last output.
   std::string_view end_of_input_text;
 
@@ -53,32 +57,38 @@ struct Texts {
   std::string_view no_break_space;
   /// The full-width plus sign, taken like "+".
   std::string_view fullwidth_plus;
-  /// The full-width minus sign, taken like "-".
-  std::string_view fullwidth_minus;
-  /// The minus sign U+2212, taken like "-"; empty where the encoding has none of its own.
-  std::string_view minus_sign;
+  /// The minus signs taken like "-": the full-width "－", U+2212 (empty where the
+  /// encoding has none of its own), and the long sound marks "ー" and "ｰ", which the
+  /// minus key types while a Japanese input method is on.
+  std::array<std::string_view, 4> minus_signs;
   /// The full-width digits "０" to "９", indexed by their value.
   std::array<std::string_view, 10> fullwidth_digits;
   /// The full-width comma "，" and the ideographic comma "、", taken like "," between digit groups.
   std::array<std::string_view, 2> fullwidth_commas;
   /// The full-width full stop "．", a decimal point like ".".
   std::string_view fullwidth_full_stop;
+  /// The ideographic full stop "。" and the middle dot "・", decimal points only between digits.
+  std::array<std::string_view, 2> points_between_digits;
   /// The numerals "十" "百" "千" "万" "億" "兆", which a number must not be followed by.
   std::array<std::string_view, 6> multipliers;
+  /// The kanji digits "一" to "九", "〇" and "零": with the multipliers, a number in kanji.
+  std::array<std::string_view, 11> kanji_digits;
   /// The units "人" and "名" that a friend count may carry.
   std::array<std::string_view, 2> friend_count_units;
   /// The unit "ポイント" that a number of points may carry.
   std::string_view points_unit;
-  /// The unit "円" that a goal in yen may carry.
+  /// "円" (yen): the unit of a goal, and what a number of points gets its own notice for.
   std::string_view yen_unit;
-  /// "約" ("about"), which may stand before a friend count or a number of points.
-  std::string_view about_word;
-  /// The words "くらい" "ぐらい" "程度" ("about") that may end a friend count or points.
-  std::array<std::string_view, 3> approximation_words;
-  /// "はい", which answers the quit prompt with 1.
-  std::string_view yes_word;
-  /// "いいえ", which answers the quit prompt with 0.
-  std::string_view no_word;
+  /// The words "約" "およそ" "だいたい" "大体" ("about"), which may stand before a friend
+  /// count or a number of points.
+  std::array<std::string_view, 4> about_words;
+  /// The words "くらい" "ぐらい" "程度" "前後" "ほど" "位" "程" ("about") that may end a
+  /// friend count or points, each before any word it begins.
+  std::array<std::string_view, 7> approximation_words;
+  /// "はい", "ハイ" and "ﾊｲ", which answer the quit prompt with 1.
+  std::array<std::string_view, 3> yes_words;
+  /// "いいえ", "イイエ" and "ｲｲｴ", which answer the quit prompt with 0.
+  std::array<std::string_view, 3> no_words;
   /// The full-width capital letters "Ａ" to "Ｚ", in alphabetical order.
   std::array<std::string_view, 26> fullwidth_capital_letters;
   /// The full-width small letters "ａ" to "ｚ", in alphabetical order.

@@ -17,6 +17,8 @@ constexpr AnswerStatus out_of_range = AnswerStatus::out_of_range;
 constexpr AnswerStatus not_a_number = AnswerStatus::not_a_number;
 constexpr AnswerStatus not_an_integer = AnswerStatus::not_an_integer;
 constexpr AnswerStatus kanji_numeral = AnswerStatus::kanji_numeral;
+constexpr AnswerStatus kanji_number = AnswerStatus::kanji_number;
+constexpr AnswerStatus yen = AnswerStatus::yen;
 constexpr AnswerStatus end_of_input = AnswerStatus::end_of_input;
 constexpr AnswerKind friends = AnswerKind::friend_count;
 constexpr AnswerKind points = AnswerKind::points;
@@ -45,7 +47,7 @@ const Case cases[] = {
     {"500pt はい", points, value, 500, "はい"},
     // Anything attached to the number refuses it, and the rest of its line goes.
     {"3人です\n3", friends, not_a_number, 0, "3"},
-    {"500円\n", points, not_a_number, 0, ""},
+    {"3円\n", friends, not_a_number, 0, ""},
     {"500点", points, not_a_number, 0, ""},
     {"5abc 6\n7", friends, not_a_number, 0, "7"},
     {"1e3\n", points, not_a_number, 0, ""},
@@ -59,6 +61,20 @@ const Case cases[] = {
     {"3名\n", friends, value, 3, "\n"},
     {"3 人\n", friends, value, 3, "\n"},
     {"3\t名\t くらい 4", friends, value, 3, " 4"},
+    // The words an input method types for くらい, the longest that stands there first.
+    {"10人位\n", friends, value, 10, "\n"},
+    {"10位", friends, value, 10, ""},
+    {"500ポイント位", points, value, 500, ""},
+    {"500ほど", points, value, 500, ""},
+    {"500程", points, value, 500, ""},
+    {"500程度", points, value, 500, ""},
+    {"500 pt 前後 1", points, value, 500, " 1"},
+    {"3名程", friends, value, 3, ""},
+    {"500程度度", points, not_a_number, 0, ""},
+    {"500程程", points, not_a_number, 0, ""},
+    {"500前", points, not_a_number, 0, ""},
+    {"500位くらい", points, not_a_number, 0, ""},
+    {"1位", quit, not_a_number, 0, ""},
     {"10人くらい\n", friends, value, 10, "\n"},
     {"10くらい", friends, value, 10, ""},
     {"10 程度", friends, value, 10, ""},
@@ -112,6 +128,16 @@ const Case cases[] = {
     {"約約1", friends, not_a_number, 0, ""},
     {"-約3", friends, not_a_number, 0, ""},
     {"約1", quit, not_a_number, 0, ""},
+    // およそ, だいたい and 大体 stand where 約 does, as it does.
+    {"およそ500", points, value, 500, ""},
+    {"だいたい10人", friends, value, 10, ""},
+    {"大体500", points, value, 500, ""},
+    {"およそ　５００ポイントほど", points, value, 500, ""},
+    {"だいたい -3", friends, out_of_range, 0, ""},
+    {"大体\n5", points, not_a_number, 0, "5"},
+    {"約およそ5", points, not_a_number, 0, ""},
+    {"およそ1", quit, not_a_number, 0, ""},
+    {"大体人", friends, not_a_number, 0, ""},
     // Digit groups: 1 to 3 digits, then a comma of any of the three kinds
     // before every 3 more; any other comma refuses the number.
     {"12,000\n", points, value, 12000, "\n"},
@@ -156,6 +182,16 @@ const Case cases[] = {
     {"−Y", quit, value, -1, ""},
     {"-いいえ", quit, value, 0, ""},
     {"+Y", quit, value, 1, ""},
+    // The long sound marks that the minus key types with an input method on.
+    {"ー5", quit, value, -5, ""},
+    {"ｰ５", quit, value, -5, ""},
+    {"ー0", points, value, 0, ""},
+    {"ー3", friends, out_of_range, 0, ""},
+    {"約ｰ3人", friends, out_of_range, 0, ""},
+    {"ーはい", quit, value, -1, ""},
+    {"ｰ\n1", quit, not_a_number, 0, "1"},
+    {"ーー1", quit, not_a_number, 0, ""},
+    {"3ー", friends, not_a_number, 0, ""},
     // Ranges: 0 to 2147483647 for friends and points, every 32-bit number to quit.
     {"-3 100\n5", friends, out_of_range, 0, "5"},
     {"-1", points, out_of_range, 0, ""},
@@ -183,6 +219,19 @@ const Case cases[] = {
     {"1.0\n", quit, not_an_integer, 0, ""},
     {"-2.5", friends, not_an_integer, 0, ""},
     {"99999999999.5\n1", points, not_an_integer, 0, "1"},
+    // 。 and ・ between digits, of either width, are decimal points; anywhere
+    // else they are stray characters.
+    {"2。5", friends, not_an_integer, 0, ""},
+    {"２・５", points, not_an_integer, 0, ""},
+    {"2・５人\n1", friends, not_an_integer, 0, "1"},
+    {"1。5万", points, kanji_numeral, 0, ""},
+    {"-1・0", quit, not_an_integer, 0, ""},
+    {"500。", points, not_a_number, 0, ""},
+    {"500。\n5", points, not_a_number, 0, "5"},
+    {"3・", friends, not_a_number, 0, ""},
+    {"3・人", friends, not_a_number, 0, ""},
+    {"3。 5", friends, not_a_number, 0, ""},
+    {"。5", points, not_a_number, 0, ""},
     {"1万\n500", points, kanji_numeral, 0, "500"},
     {"3千", friends, kanji_numeral, 0, ""},
     {"１億", points, kanji_numeral, 0, ""},
@@ -197,14 +246,48 @@ const Case cases[] = {
     {"99999999999万", points, kanji_numeral, 0, ""},
     {"3億", quit, kanji_numeral, 0, ""},
     {"1 万", points, value, 1, "万"},
-    {"万", points, not_a_number, 0, ""},
+    // A number written in kanji, where a number should begin, after 約 or a
+    // sign too, at every prompt; kanji after a digit are no number of their own.
+    {"万", points, kanji_number, 0, ""},
+    {"三人\n3", friends, kanji_number, 0, "3"},
+    {"五百", points, kanji_number, 0, ""},
+    {"十人", friends, kanji_number, 0, ""},
+    {"約三人", friends, kanji_number, 0, ""},
+    {"およそ 一〇人", friends, kanji_number, 0, ""},
+    {"-二", quit, kanji_number, 0, ""},
+    {"零", quit, kanji_number, 0, ""},
+    {"〇", friends, kanji_number, 0, ""},
+    {"千ポイント", points, kanji_number, 0, ""},
+    {"兆", quit, kanji_number, 0, ""},
+    {"1三", friends, not_a_number, 0, ""},
+    {"約 1 万", points, value, 1, "万"},
+    {"人", friends, not_a_number, 0, ""},
+    // 円 after a number of points, after blanks too, with anything after it.
+    {"1500円\n3", points, yen, 0, "3"},
+    {"500 円", points, yen, 0, ""},
+    {"500　円くらい 1\n2", points, yen, 0, "2"},
+    {"約500円", points, yen, 0, ""},
+    {"-500円", points, yen, 0, ""},
+    {"99999999999円", points, yen, 0, ""},
+    {"1,500円です", points, yen, 0, ""},
+    {"2.5円", points, not_an_integer, 0, ""},
+    {"1万円", points, kanji_numeral, 0, ""},
+    {"500pt円", points, not_a_number, 0, ""},
+    {"500くらい円", points, not_a_number, 0, ""},
+    {"500\n円", points, value, 500, "\n円"},
+    {"1円", quit, not_a_number, 0, ""},
+    {"3 円", friends, value, 3, "円"},
     // White space of every kind before the answer, the ideographic space too.
     {" \t\n\v\f\r\n\n 42\n", friends, value, 42, "\n"},
     {"　　8", friends, value, 8, ""},
-    // A refusal drops its line through the first CR or LF, whichever comes first.
+    // A refusal drops its line through the first line end, whichever kind comes first.
     {"abc\n3", points, not_a_number, 0, "3"},
     {"abc\r\n3", points, not_a_number, 0, "\n3"},
     {"abc\r3\r4", points, not_a_number, 0, "3\r4"},
+    {"abc\v3\n4", points, not_a_number, 0, "3\n4"},
+    {"x y\f3\f4", quit, not_a_number, 0, "3\f4"},
+    {"2.5\f\n3", friends, not_an_integer, 0, "\n3"},
+    {"三\v1", friends, kanji_number, 0, "1"},
     // The quit prompt's words, in either case and width, each a whole word.
     {"Y\n", quit, value, 1, "\n"},
     {"yes\n", quit, value, 1, "\n"},
@@ -220,6 +303,15 @@ const Case cases[] = {
     {"ｎ", quit, value, 0, ""},
     {"はい\n", quit, value, 1, "\n"},
     {"いいえ　3", quit, value, 0, "　3"},
+    {"ハイ\n", quit, value, 1, "\n"},
+    {"ﾊｲ", quit, value, 1, ""},
+    {"イイエ 1", quit, value, 0, " 1"},
+    {"ｲｲｴ", quit, value, 0, ""},
+    {"ハイハイ", quit, not_a_number, 0, ""},
+    {"ﾊｲ1", quit, not_a_number, 0, ""},
+    {"ハｲ", quit, not_a_number, 0, ""},
+    {"ｲｲｴ。", quit, not_a_number, 0, ""},
+    {"ハイ", friends, not_a_number, 0, ""},
     {"yesterday\n1", quit, not_a_number, 0, "1"},
     {"nope\n", quit, not_a_number, 0, ""},
     {"nein", quit, not_a_number, 0, ""},
@@ -257,7 +349,7 @@ const Case goal_cases[] = {
     {"1000pt", goal, not_a_number, 0, ""},
     {"1000人", goal, not_a_number, 0, ""},
     {"1000円です", goal, not_a_number, 0, ""},
-    {"1000円", points, not_a_number, 0, ""},
+    {"1000円", points, yen, 0, ""},
     {"3円", friends, not_a_number, 0, ""},
 };
 
@@ -406,10 +498,11 @@ TEST_P(AnswerTest, AByteOrderMarkCountsOnlyAtTheStart) {
 TEST_P(AnswerTest, NothingPastTheLineEndIsReadForAnAnswer) {
   // A terminal hands over a line at a time: a read must not wait for the next one.
   const std::pair<const char*, AnswerKind> lines[] = {
-      {"3\n", friends},    {"3 \n", friends}, {"3人 \r", friends}, {"3 人\n", friends},
-      {"約\n", friends},   {"-\n", friends},  {"abc\r", points},   {"500 pt\n", points},
-      {"1,000\n", points}, {"1,\n", points},  {"2.\n", points},    {"1万\n", points},
-      {"Y\r", quit},       {"yes\n", quit},   {"いいえ\n", quit},  {"1\n", quit},
+      {"3\n", friends},     {"3 \n", friends}, {"3人 \r", friends},    {"3 人\n", friends},
+      {"約\n", friends},    {"-\n", friends},  {"abc\r", points},      {"500 pt\n", points},
+      {"1,000\n", points},  {"1,\n", points},  {"2.\n", points},       {"1万\n", points},
+      {"Y\r", quit},        {"yes\n", quit},   {"いいえ\n", quit},     {"1\n", quit},
+      {"500 円\n", points}, {"2。\n", points}, {"だいたい\n", points}, {"ｲｲｴ\r", quit},
   };
   for (const auto& [line, kind] : lines) {
     SCOPED_TRACE(line);

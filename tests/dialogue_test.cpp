@@ -50,6 +50,8 @@ TEST_P(DialogueTest, EachRefusalGetsItsNoticeAndTheSamePrompt) {
       {"2.5\n", t.friend_count_prompt, t.not_an_integer_notice},
       {"3 500 1.0\n", t.quit_prompt, t.not_an_integer_notice},
       {"3 1万\n", t.points_prompt, t.kanji_numeral_notice},
+      {"三人\n", t.friend_count_prompt, t.kanji_number_notice},
+      {"3 500 円\n", t.points_prompt, t.yen_notice},
       {"3人です\n", t.friend_count_prompt, t.not_a_number_notice},
       {"3 500 yesterday\n", t.quit_prompt, t.not_a_number_notice},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ std::vector<NamedText> screen_texts(const Texts& texts) {
       {"not_a_number_notice", texts.not_a_number_notice, 1},
       {"not_an_integer_notice", texts.not_an_integer_notice, 1},
       {"kanji_numeral_notice", texts.kanji_numeral_notice, 1},
+      {"kanji_number_notice", texts.kanji_number_notice, 1},
+      {"yen_notice", texts.yen_notice, 1},
       {"second_word_notice", texts.second_word_notice, 1},
       {"end_of_input_text", texts.end_of_input_text, 1},
   };
@@ -66,7 +69,7 @@ TEST_P(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
   const Texts& t = texts();
   EXPECT_EQ(t.fullwidth_space, encode("　", charset));
   EXPECT_EQ(t.fullwidth_plus, encode("＋", charset));
-  EXPECT_EQ(t.fullwidth_minus, encode("－", charset));
+  EXPECT_EQ(t.minus_signs[0], encode("－", charset));
   const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
   for (std::size_t value = 0; value < 10; ++value) {
     EXPECT_EQ(t.fullwidth_digits[value], encode(digits[value], charset)) << value;
@@ -81,12 +84,35 @@ TEST_P(TextsTest, AnswerFormsAreTheFullWidthCharacters) {
   EXPECT_EQ(t.friend_count_units[0], encode("人", charset));
   EXPECT_EQ(t.friend_count_units[1], encode("名", charset));
   EXPECT_EQ(t.points_unit, encode("ポイント", charset));
-  EXPECT_EQ(t.about_word, encode("約", charset));
-  EXPECT_EQ(t.approximation_words[0], encode("くらい", charset));
-  EXPECT_EQ(t.approximation_words[1], encode("ぐらい", charset));
-  EXPECT_EQ(t.approximation_words[2], encode("程度", charset));
-  EXPECT_EQ(t.yes_word, encode("はい", charset));
-  EXPECT_EQ(t.no_word, encode("いいえ", charset));
+  EXPECT_EQ(t.yen_unit, encode("円", charset));
+  EXPECT_EQ(t.yes_words[0], encode("はい", charset));
+  EXPECT_EQ(t.no_words[0], encode("いいえ", charset));
+}
+
+/// `forms` joined with a space between each two.
+template <std::size_t count>
+std::string joined(const std::array<std::string_view, count>& forms) {
+  std::string all;
+  for (const std::string_view form : forms) {
+    if (!all.empty()) all += ' ';
+    all += form;
+  }
+  return all;
+}
+
+TEST_P(TextsTest, WordsAnInputMethodTypesAreInEveryTable) {
+  // What a Japanese input method gives, all of it in CP932 too, and each
+  // "about" word after any word it begins (程度 before 程).
+  const char* charset = this->charset();
+  const Texts& t = texts();
+  EXPECT_EQ(joined(t.about_words), encode("約 およそ だいたい 大体", charset));
+  EXPECT_EQ(joined(t.approximation_words), encode("くらい ぐらい 程度 前後 ほど 位 程", charset));
+  EXPECT_EQ(joined(t.yes_words), encode("はい ハイ ﾊｲ", charset));
+  EXPECT_EQ(joined(t.no_words), encode("いいえ イイエ ｲｲｴ", charset));
+  EXPECT_EQ(t.minus_signs[2], encode("ー", charset));
+  EXPECT_EQ(t.minus_signs[3], encode("ｰ", charset));
+  EXPECT_EQ(joined(t.points_between_digits), encode("。 ・", charset));
+  EXPECT_EQ(joined(t.kanji_digits), encode("一 二 三 四 五 六 七 八 九 〇 零", charset));
 }
 
 TEST_P(TextsTest, FullWidthLettersAreTheAlphabetInOrder) {
@@ -114,7 +140,12 @@ TEST_P(TextsTest, KnownBytesOfTheFullWidthForms) {
   const Texts& t = texts();
   EXPECT_EQ(t.fullwidth_space, cp932 ? "\x81\x40" : "\xE3\x80\x80");
   EXPECT_EQ(t.fullwidth_plus, cp932 ? "\x81\x7B" : "\xEF\xBC\x8B");
-  EXPECT_EQ(t.fullwidth_minus, cp932 ? "\x81\x7C" : "\xEF\xBC\x8D");
+  EXPECT_EQ(t.minus_signs[0], cp932 ? "\x81\x7C" : "\xEF\xBC\x8D");
+  // The long sound marks; CP932 has the half-width one as a single byte.
+  EXPECT_EQ(t.minus_signs[2], cp932 ? "\x81\x5B" : "\xE3\x83\xBC");
+  EXPECT_EQ(t.minus_signs[3], cp932 ? "\xB0" : "\xEF\xBD\xB0");
+  EXPECT_EQ(t.yes_words[2], cp932 ? "\xCA\xB2" : "\xEF\xBE\x8A\xEF\xBD\xB2");
+  EXPECT_EQ(t.no_words[2], cp932 ? "\xB2\xB2\xB4" : "\xEF\xBD\xB2\xEF\xBD\xB2\xEF\xBD\xB4");
   EXPECT_EQ(t.fullwidth_digits[0], cp932 ? "\x82\x4F" : "\xEF\xBC\x90");
   EXPECT_EQ(t.fullwidth_digits[9], cp932 ? "\x82\x58" : "\xEF\xBC\x99");
   EXPECT_EQ(t.fullwidth_commas[1], cp932 ? "\x81\x41" : "\xE3\x80\x81");
@@ -124,7 +155,7 @@ TEST_P(TextsTest, KnownBytesOfTheFullWidthForms) {
   // The forms that CP932 has none of: U+2212 there is its full-width minus.
   EXPECT_EQ(t.byte_order_mark, cp932 ? "" : "\xEF\xBB\xBF");
   EXPECT_EQ(t.no_break_space, cp932 ? "" : "\xC2\xA0");
-  EXPECT_EQ(t.minus_sign, cp932 ? "" : "\xE2\x88\x92");
+  EXPECT_EQ(t.minus_signs[1], cp932 ? "" : "\xE2\x88\x92");
 }
 
 TEST_P(TextsTest, TheNoticesSayWhatToType) {
@@ -135,6 +166,20 @@ TEST_P(TextsTest, TheNoticesSayWhatToType) {
   EXPECT_EQ(t.not_an_integer_notice, encode("整数で入力してください\n", charset));
   EXPECT_EQ(t.kanji_numeral_notice,
             encode("漢字を使わず、数字だけで入力してください（例：1万→10000）\n", charset));
+  EXPECT_EQ(t.kanji_number_notice,
+            encode("漢数字ではなく、数字（0〜9）で入力してください（例：三人→3人）\n", charset));
+  EXPECT_EQ(t.yen_notice, encode("円ではなく、ポイント数で入力してください\n", charset));
+}
+
+TEST_P(TextsTest, TheRangeInTheKanjiNoticeIsTheWaveDash) {
+  // U+301C in UTF-8; CP932 has it as 0x8160, the byte Windows shows as "～"
+  // (U+FF5E), the same mark in Japanese fonts.
+  const bool cp932 = std::string_view(charset()) == "CP932";
+  const std::string_view range = cp932 ? "0\x81\x60"
+                                         "9"
+                                       : "0\xE3\x80\x9C"
+                                         "9";
+  EXPECT_NE(texts().kanji_number_notice.find(range), std::string_view::npos);
 }
 
 PORONEKO_FOR_EACH_TEXTS_TABLE(TextsTest);
