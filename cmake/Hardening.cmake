@@ -8,8 +8,18 @@ if(PORONEKO_SANITIZERS)
 endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # Control-flow protection as each processor has it: Intel's CET (shadow
+  # stack and branch marks) on x86, return-address signing and branch
+  # marks on 64-bit Arm (Armv8.3 and later sign; older ones and the
+  # program's Debian 12 start files, which carry no BTI mark, leave the
+  # branch marks unenforced); none on the others.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+    target_compile_options(poroneko_hardening INTERFACE -fcf-protection)
+  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    target_compile_options(poroneko_hardening INTERFACE -mbranch-protection=standard)
+  endif()
   target_compile_options(poroneko_hardening INTERFACE
-    -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection
+    -fPIE -fstack-protector-strong -fstack-clash-protection
     # The fortified library calls need the optimiser's knowledge of sizes.
     "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>"
     "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>")

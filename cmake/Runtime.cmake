@@ -24,10 +24,10 @@ function(poroneko_compile_as_shipped)
 endfunction()
 
 # Links the console program TARGET as it ships: on Linux against the C
-# library alone, with no .comment section (GNU ld has no flag for it and
-# crtbeginS.o brings its own, so objcopy removes it, as dh_strip does); on
-# Windows statically, with no time stamp, stripped by the linker (strip
-# would write the time of day into the header).
+# library alone (and libgcc's static helpers), with no .comment section (GNU
+# ld has no flag for it and crtbeginS.o brings its own, so objcopy removes
+# it, as dh_strip does); on Windows statically, with no time stamp, stripped
+# by the linker (strip would write the time of day into the header).
 function(poroneko_link_console_program target)
   poroneko_compile_as_shipped(${target})
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -35,7 +35,10 @@ function(poroneko_link_console_program target)
   elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PORONEKO_SANITIZERS)
     set(release "$<NOT:$<CONFIG:Debug>>")
     target_link_options(${target} PRIVATE "$<${release}:-nodefaultlibs>")
-    target_link_libraries(${target} PRIVATE "$<${release}:c>")
+    # libgcc, a static archive, after it: the helpers that the compiler
+    # calls where the processor lacks an instruction (64-bit division on
+    # 32-bit Arm and x86), copied into the program; elsewhere it adds nothing.
+    target_link_libraries(${target} PRIVATE "$<${release}:c;gcc>")
     if(NOT CMAKE_OBJCOPY)
       message(FATAL_ERROR "objcopy is needed to link ${target} (Debian: binutils)")
     endif()

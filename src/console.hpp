@@ -52,7 +52,11 @@ class StringInput final : public AnswerInput {
     return static_cast<unsigned char>(text_[begin_ + offset]);
   }
   bool starts_with(std::string_view bytes, std::size_t offset = 0) override {
-    return offset <= text_.size() - begin_ && text_.substr(begin_ + offset).starts_with(bytes);
+    // Not substr(), which may throw: the program links no C++ runtime.
+    if (offset > text_.size() - begin_) return false;
+    std::string_view rest = text_;
+    rest.remove_prefix(begin_ + offset);
+    return rest.starts_with(bytes);
   }
   void skip(std::size_t count) override {
     assert(count <= text_.size() - begin_);

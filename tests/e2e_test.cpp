@@ -216,8 +216,8 @@ TEST(LocaleTest, TheFirstLocaleVariableSetChoosesTheScreen) {
       {nullptr, nullptr, "ja_JP.eucJP", false},
       {"POSIX", nullptr, nullptr, false},
   };
-  // Windows writes CP932 whatever the environment says.
-  const bool follows_locale = program_under_test.launcher.empty();
+  // Windows (CR LF line ends) writes CP932 whatever the environment says.
+  const bool follows_locale = !program_under_test.crlf;
   const std::string screen = opening_screen() + "\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "LC_ALL " << (c.lc_all ? c.lc_all : "unset") << ", LC_CTYPE "

@@ -104,6 +104,10 @@ TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
 // sanitized build has no such test.
 #ifndef PORONEKO_SANITIZED
 TEST(StreamsTest, TheDialogueRunsOnASmallStack) {
+  if (program_is_emulated()) {
+    GTEST_SKIP() << "the program runs in an emulator (PORONEKO_EMULATED), whose own stack "
+                    "the limit would cap";
+  }
   RunOptions options;
   options.stack_limit = 64 * 1024;
   expect_ordinary_run(answers(3), options);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "encoding.hpp"
 #include "program.hpp"
@@ -27,6 +28,10 @@ namespace {
 class TerminalSession {
  public:
   TerminalSession() {
+    const std::vector<std::string> command = program_command();
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     child_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
       termios modes{};
@@ -34,8 +39,7 @@ class TerminalSession {
       modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-      const char* exe = program_under_test.exe.c_str();
-      execl(exe, exe, static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       _exit(127);
     }
   }
