@@ -40,7 +40,6 @@ else()
   # roff text: each "-" as "\-", which groff writes as the ASCII minus, not
   # a hyphen, and "\%" before it, which keeps groff from hyphenating it and
   # a leading "." or "'" from being read as a request.
-  string(REPLACE "." "-" PORONEKO_MAN_DATE "${PROJECT_VERSION}")
   string(REPLACE "-" "\\-" url_roff "${PORONEKO_WEBSITE_URL}")
   set(PORONEKO_MAN_WEBSITE_URL "\\%${url_roff}")
   foreach(language_dir "" "ja/")
