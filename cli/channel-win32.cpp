@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -5,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "channel.hpp"
 
@@ -117,6 +119,18 @@ void map_for_code_page(wchar_t* text, std::size_t length) {
   }
 }
 
+/// Converts the `length` UTF-16 units of `wide` to CP932 in `bytes`, which
+/// holds `size` bytes, two for each unit; returns the number of bytes.
+std::size_t to_texts_code_page(wchar_t* wide, std::size_t length, char* bytes, std::size_t size) {
+  if (length == 0) return 0;
+  map_for_code_page(wide, length);
+  // What CP932 cannot hold becomes '?', which is not part of a number.
+  const int converted =
+      WideCharToMultiByte(texts_code_page, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(length),
+                          bytes, static_cast<int>(size), "?", nullptr);
+  return converted > 0 ? static_cast<std::size_t>(converted) : 0;
+}
+
 /// Removes each CR that stands before an LF; returns the new length.
 std::size_t drop_cr_before_lf(wchar_t* text, std::size_t length) {
   std::size_t kept = 0;
@@ -149,17 +163,10 @@ bool read_keyboard(HANDLE input) {
       keyboard.held = last;
       --length;
     }
-    map_for_code_page(wide, length);
     length = drop_cr_before_lf(wide, length);
     if (length == 0 && !keyboard.ended) continue;
-    // What CP932 cannot hold becomes '?', which is not part of a number.
-    const int converted =
-        length == 0 ? 0
-                    : WideCharToMultiByte(texts_code_page, WC_NO_BEST_FIT_CHARS, wide,
-                                          static_cast<int>(length), keyboard.bytes,
-                                          static_cast<int>(sizeof keyboard.bytes), "?", nullptr);
     keyboard.begin = 0;
-    keyboard.end = converted > 0 ? static_cast<std::size_t>(converted) : 0;
+    keyboard.end = to_texts_code_page(wide, length, keyboard.bytes, sizeof keyboard.bytes);
     return keyboard.end > 0;
   }
 }
@@ -174,19 +181,213 @@ std::size_t read_console(HANDLE input, char* buffer, std::size_t size) {
   return count;
 }
 
+/// The encoding of input from a pipe or file, which a byte order mark at its
+/// start decides.
+enum class Encoding {
+  undecided,  ///< Too few bytes have come to tell.
+  cp932,      ///< No mark: the texts' own code page, taken as it is.
+  utf8,       ///< EF BB BF, as Notepad's 「UTF-8 (BOM 付き)」 writes it.
+  utf16,      ///< FF FE: UTF-16 LE, as Windows PowerShell 5.1 writes files.
+};
+
+/// The most bytes taken from a pipe or file at a time.
+constexpr std::size_t pipe_chunk = 16 * 1024;
+
+/// Input from a pipe or file: the bytes read and not converted yet (a start
+/// that may still be a mark, or a character split between two reads), the
+/// CP932 bytes not handed out yet, and the state that lasts between reads.
+struct PipeInput {
+  /// Set once standard input is in binary mode.
+  bool binary = false;
+  Encoding encoding = Encoding::undecided;
+  char raw[pipe_chunk + 4] = {};
+  std::size_t raw_size = 0;
+  char bytes[2 * (pipe_chunk + 4)] = {};
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  /// The last byte handed on was a CR, so an LF that comes next is dropped.
+  bool after_cr = false;
+  /// Set once the end of the input or a byte 0x1A has ended it.
+  bool ended = false;
+};
+
+PipeInput pipe_input;
+
+/// Reads more of standard input after the bytes in `pipe_input.raw`; false
+/// once it has ended.
+bool read_more_raw() {
+  // In text mode the C runtime would hold a CR back until the byte after it
+  // came, to see whether it is an LF. Where standard input is not open, the
+  // mode cannot be set and there is nothing to read.
+  if (!pipe_input.binary) {
+    if (_setmode(0, _O_BINARY) == -1) return false;
+    pipe_input.binary = true;
+  }
+  char* const into = pipe_input.raw + pipe_input.raw_size;
+  for (;;) {
+    const int got = _read(0, into, static_cast<unsigned>(pipe_chunk));
+    if (got > 0) {
+      pipe_input.raw_size += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0 || errno != EINTR) return false;
+  }
+}
+
+/// True when the `size` bytes of `raw` start with `mark`, or are all of its
+/// start, at `prefix`.
+bool starts_as(const char* raw, std::size_t size, std::string_view mark, bool& prefix) {
+  const std::size_t compared = std::min(size, mark.size());
+  if (std::string_view(raw, compared) != mark.substr(0, compared)) return false;
+  prefix = compared < mark.size();
+  return true;
+}
+
+/// Decides the encoding from the first bytes, dropping the mark; false
+/// while they may still be the start of one and more input may come.
+bool decide_encoding(bool at_end) {
+  PipeInput& in = pipe_input;
+  constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+  constexpr std::string_view utf16_mark = "\xFF\xFE";
+  bool prefix = false;
+  std::size_t mark = 0;
+  in.encoding = Encoding::cp932;
+  if (starts_as(in.raw, in.raw_size, utf8_mark, prefix)) {
+    in.encoding = Encoding::utf8;
+    mark = utf8_mark.size();
+  } else if (starts_as(in.raw, in.raw_size, utf16_mark, prefix)) {
+    in.encoding = Encoding::utf16;
+    mark = utf16_mark.size();
+  }
+  if (prefix && !at_end) {
+    in.encoding = Encoding::undecided;
+    return false;
+  }
+  if (prefix) {
+    // Input that ended inside a mark is taken as it is.
+    in.encoding = Encoding::cp932;
+    return true;
+  }
+  in.raw_size -= mark;
+  std::memmove(in.raw, in.raw + mark, in.raw_size);
+  return true;
+}
+
+/// How many bytes the UTF-8 sequence that `lead` begins has; 1 for a byte
+/// that begins none, which converts on its own.
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  return lead >= 0xC0 ? 2 : 1;
+}
+
+/// The UTF-16 LE unit at `index` in `raw`.
+wchar_t utf16_unit(const char* raw, std::size_t index) {
+  const auto low = static_cast<unsigned char>(raw[2 * index]);
+  const auto high = static_cast<unsigned char>(raw[2 * index + 1]);
+  return static_cast<wchar_t>(low | high << 8);
+}
+
+/// How many of the `size` bytes of `raw`, in `encoding`, make whole
+/// characters: a character split at the end waits for the next read.
+std::size_t whole_characters(const char* raw, std::size_t size, Encoding encoding) {
+  if (encoding == Encoding::utf16) {
+    std::size_t units = size / 2;
+    if (units > 0 && IS_HIGH_SURROGATE(utf16_unit(raw, units - 1))) --units;
+    return 2 * units;
+  }
+  if (encoding != Encoding::utf8) return size;
+  // The last byte that is no continuation byte begins the last character.
+  for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+    const auto byte = static_cast<unsigned char>(raw[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    return utf8_sequence_length(byte) > back ? size - back : size;
+  }
+  return size;
+}
+
+/// Converts the first `size` bytes of `pipe_input.raw` to CP932 in
+/// `pipe_input.bytes`; returns the number of bytes.
+std::size_t convert_raw(std::size_t size) {
+  PipeInput& in = pipe_input;
+  static wchar_t wide[pipe_chunk + 4];
+  std::size_t units = 0;
+  switch (in.encoding) {
+    case Encoding::undecided:
+    case Encoding::cp932:
+      std::memcpy(in.bytes, in.raw, size);
+      return size;
+    case Encoding::utf8: {
+      // A byte that is no part of a character becomes U+FFFD, and so '?'.
+      const int length = size == 0 ? 0
+                                   : MultiByteToWideChar(CP_UTF8, 0, in.raw, static_cast<int>(size),
+                                                         wide, static_cast<int>(pipe_chunk + 4));
+      units = length > 0 ? static_cast<std::size_t>(length) : 0;
+      break;
+    }
+    case Encoding::utf16:
+      for (; 2 * units + 1 < size; ++units) wide[units] = utf16_unit(in.raw, units);
+      // An odd byte at the very end is no character.
+      if (2 * units < size) wide[units++] = L'\uFFFD';
+      break;
+  }
+  return to_texts_code_page(wide, units, in.bytes, sizeof in.bytes);
+}
+
+/// Drops each LF that follows a CR, also across reads, and ends input at a
+/// byte 0x1A, in the `length` bytes of `pipe_input.bytes`; returns how many
+/// are left. (No CP932 trail byte is a CR, an LF or 0x1A.)
+std::size_t take_line_ends(std::size_t length) {
+  PipeInput& in = pipe_input;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char byte = in.bytes[i];
+    if (byte == '\x1a') {
+      in.ended = true;
+      break;
+    }
+    if (!(byte == '\n' && in.after_cr)) in.bytes[kept++] = byte;
+    in.after_cr = byte == '\r';
+  }
+  return kept;
+}
+
+/// Reads and converts the next piece of pipe or file input into
+/// `pipe_input.bytes`; false when input has ended.
+bool read_pipe_input() {
+  PipeInput& in = pipe_input;
+  while (!in.ended) {
+    const bool at_end = !read_more_raw();
+    if (in.encoding == Encoding::undecided && !decide_encoding(at_end)) continue;
+    const std::size_t whole =
+        at_end ? in.raw_size : whole_characters(in.raw, in.raw_size, in.encoding);
+    const std::size_t converted = convert_raw(whole);
+    in.raw_size -= whole;
+    std::memmove(in.raw, in.raw + whole, in.raw_size);
+    in.begin = 0;
+    in.end = take_line_ends(converted);
+    if (at_end) in.ended = true;
+    if (in.end > 0) return true;
+  }
+  return false;
+}
+
+/// Reads pipe or file input, converted, into `buffer`: what the last read
+/// left over first, then a new one.
+std::size_t read_pipe(char* buffer, std::size_t size) {
+  PipeInput& in = pipe_input;
+  if (in.begin == in.end && !read_pipe_input()) return 0;
+  const std::size_t count = std::min(size, in.end - in.begin);
+  std::memcpy(buffer, in.bytes + in.begin, count);
+  in.begin += count;
+  return count;
+}
+
 }  // namespace
 
 std::size_t StandardChannel::read(char* buffer, std::size_t size) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (is_console(input)) return read_console(input, buffer, size);
-  // Other input is in the C runtime's text mode: reading turns CR LF into
-  // LF and ends input at a byte 0x1A.
-  const unsigned count = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
-  for (;;) {
-    const int got = _read(0, buffer, count);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
-  }
+  return is_console(input) ? read_console(input, buffer, size) : read_pipe(buffer, size);
 }
 
 bool StandardChannel::write(std::string_view bytes) {

@@ -141,7 +141,8 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
       result.timed_out = true;
       kill(child, SIGKILL);
     }
-    const bool input_held = std::chrono::steady_clock::now() < input_time;
+    const bool input_held = std::chrono::steady_clock::now() < input_time ||
+                            (options.input_ready && !options.input_ready(result.out));
     fds[2].fd = input_done || input_held ? -1 : to_child;
     if (poll(fds, 3, 20) < 0 && errno != EINTR) break;
     exited = wait4(child, &status, WNOHANG, &usage) == child;

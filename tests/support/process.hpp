@@ -49,6 +49,10 @@ struct RunOptions {
   bool nonblocking_output = false;
   /// Hold the input back this long after the start.
   int input_delay_ms = 0;
+  /// Hold each piece of input back until this, given the output so far,
+  /// says the program is ready for it, as a script that waits for a prompt
+  /// does (none: at once).
+  std::function<bool(std::string_view output)> input_ready;
   /// Read the output slowly: at most this many bytes at a time (0: as they come)...
   std::size_t output_read_size = 0;
   /// ...with this long a pause after each read.
