@@ -100,23 +100,14 @@ std::string cp932_to_utf8(std::string_view bytes) {
       continue;
     }
     // A byte alone, or a lead byte with its trail byte.
-    bool found = false;
-    for (std::size_t length = 1; length <= 2 && !found && at + length <= bytes.size(); ++length) {
-      const auto entry = table.to_utf8.find(std::string(bytes.substr(at, length)));
-      if (entry != table.to_utf8.end()) {
-        utf8 += entry->second;
-        at += length;
-        found = true;
-      }
-    }
-    if (!found) fail("invalid or incomplete CP932", at);
+    auto entry = table.to_utf8.find(std::string(bytes.substr(at, 1)));
+    if (entry == table.to_utf8.end()) entry = table.to_utf8.find(std::string(bytes.substr(at, 2)));
+    if (entry == table.to_utf8.end()) fail("invalid or incomplete CP932", at);
+    utf8 += entry->second;
+    at += entry->first.size();
   }
   return utf8;
 }
-
-bool is_utf8(std::string_view charset) { return charset == "UTF-8"; }
-
-bool is_cp932(std::string_view charset) { return charset == "CP932"; }
 
 [[noreturn]] void unknown(const char* charset) {
   throw std::runtime_error(std::string("the tests know no charset ") + charset);
@@ -125,13 +116,13 @@ bool is_cp932(std::string_view charset) { return charset == "CP932"; }
 }  // namespace
 
 std::string encode(std::string_view utf8, const char* charset) {
-  if (is_utf8(charset)) return checked_utf8(utf8);
-  if (is_cp932(charset)) return utf8_to_cp932(utf8);
+  if (std::string_view(charset) == "UTF-8") return checked_utf8(utf8);
+  if (std::string_view(charset) == "CP932") return utf8_to_cp932(utf8);
   unknown(charset);
 }
 
 std::string decode(std::string_view bytes, const char* charset) {
-  if (is_utf8(charset)) return checked_utf8(bytes);
-  if (is_cp932(charset)) return cp932_to_utf8(bytes);
+  if (std::string_view(charset) == "UTF-8") return checked_utf8(bytes);
+  if (std::string_view(charset) == "CP932") return cp932_to_utf8(bytes);
   unknown(charset);
 }
