@@ -16,6 +16,14 @@ if(NOT PORONEKO_SANITIZERS AND NOT MSVC)
     "$<$<NOT:$<CONFIG:Debug>>:-fno-exceptions;-fno-rtti>")
 endif()
 
+# On Linux each function and object of the shipped code goes into a section
+# of its own, so that the link leaves out what the console program never
+# uses (the core also serves the web page, whose parts it does not call).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_compile_options(poroneko_shipped_code INTERFACE
+    "$<$<NOT:$<CONFIG:Debug>>:-ffunction-sections;-fdata-sections>")
+endif()
+
 # Compiles each of the TARGETS (libraries of shipped code) as shipped code.
 function(poroneko_compile_as_shipped)
   foreach(target IN LISTS ARGN)
@@ -34,7 +42,7 @@ function(poroneko_link_console_program target)
     target_link_options(${target} PRIVATE -static -s -Wl,--no-insert-timestamp)
   elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PORONEKO_SANITIZERS)
     set(release "$<NOT:$<CONFIG:Debug>>")
-    target_link_options(${target} PRIVATE "$<${release}:-nodefaultlibs>")
+    target_link_options(${target} PRIVATE "$<${release}:-nodefaultlibs;-Wl,--gc-sections>")
     # libgcc, a static archive, after it: the helpers that the compiler
     # calls where the processor lacks an instruction (64-bit division on
     # 32-bit Arm and x86), copied into the program; elsewhere it adds nothing.

@@ -241,6 +241,15 @@ for program in "${linux_programs[@]}"; do
   fi
 done
 
+# The program's buffers are in .bss, which takes no room in the file: the
+# program as the .deb ships it stays under 48 KiB.
+deb_program_size=$(stat -c %s "$unpacked/usr/bin/poroneko-points")
+if ((deb_program_size < 48 * 1024)); then
+  pass "the .deb's program is $deb_program_size bytes, under 48 KiB"
+else
+  fail "the .deb's program is $deb_program_size bytes, not under 48 KiB (its buffers out of .bss?)"
+fi
+
 # The .exe: address space layout randomisation and no executable data.
 unzipped=$work/zip
 mkdir "$unzipped"

@@ -35,7 +35,7 @@ TEST(WideIntegerTest, DivisionTruncatesTowardZero) {
 TEST(WideIntegerTest, NarrowsOnlyWhatFits) {
   EXPECT_EQ(static_cast<std::int64_t>(WideInteger(int64_min)), int64_min);
   EXPECT_EQ(static_cast<std::int64_t>(WideInteger(int64_max)), int64_max);
-  EXPECT_THROW(static_cast<std::int64_t>(WideInteger(int64_max) * 2), std::overflow_error);
+  EXPECT_THROW((void)static_cast<std::int64_t>(WideInteger(int64_max) * 2), std::overflow_error);
 }
 
 }  // namespace

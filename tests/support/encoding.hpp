@@ -1,11 +1,13 @@
-// Test helper: re-encodes UTF-8 text with the C library's iconv, an encoder
-// independent of the compiler that encoded the program's texts.
+// Test helper: re-encodes UTF-8 text as the build machine's iconv does, an
+// encoder independent of the compiler that encoded the program's texts.
+// CP932 comes from a table that iconv wrote as the tests were built
+// (cp932_table.cmake), so that the tests need no iconv where they run.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-/// `utf8` in `charset` (for example "CP932"); throws std::runtime_error if it cannot be encoded.
+/// `utf8` in `charset` ("CP932" or "UTF-8"); throws std::runtime_error if it cannot be encoded.
 std::string encode(std::string_view utf8, const char* charset = "CP932");
 
 /// `bytes` in `charset` as UTF-8; throws std::runtime_error if they are not valid text.
