@@ -92,6 +92,22 @@ int open_sealed_file() {
 #endif
 }
 
+/// A deleted regular file that holds all that `source` hands out, read from its start.
+int open_input_file(const InputSource& source) {
+  char name[] = "/tmp/poroneko-input-XXXXXX";
+  const int fd = mkstemp(name);
+  check(fd >= 0 && unlink(name) == 0 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0, "mkstemp");
+  for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+    while (!piece.empty()) {
+      const ssize_t written = write(fd, piece.data(), piece.size());
+      check(written > 0, "write the input file");
+      piece.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+  return fd;
+}
+
 /// The program's end of its standard input, and the test's end or -1.
 std::pair<int, int> open_input(InputKind kind) {
   if (kind == InputKind::closed) return {-1, -1};
@@ -140,7 +156,9 @@ bool full_device_exists() { return access(full_device_path, W_OK) == 0; }
 
 RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
                       const RunOptions& options) {
-  auto [child_in, to_child] = open_input(options.input);
+  auto [child_in, to_child] = options.input == InputKind::file
+                                  ? std::pair<int, int>{open_input_file(source), -1}
+                                  : open_input(options.input);
   auto [child_out, from_child] = open_output(options.output);
   if (options.nonblocking_input && child_in >= 0) make_nonblocking(child_in);
   if (options.nonblocking_output && child_out >= 0) make_nonblocking(child_out);

@@ -15,6 +15,7 @@ enum class InputKind {
   closed,            ///< No file descriptor 0 at all.
   directory,         ///< A directory, which cannot be read.
   hung_up_terminal,  ///< The driving side of a terminal that has gone: a read fails with EIO.
+  file,  ///< A regular file holding the whole input, which reads take a buffer's size at a time.
 };
 
 /// What the program's standard output is.
