@@ -38,7 +38,8 @@ bool select_until_ready(int fd, bool for_output) {
 #endif
 
 /// Waits, without a time limit, until `fd` takes `events` (POLLIN or POLLOUT)
-/// without blocking; a hang-up counts as ready. Returns 0 when ready, else
+/// without blocking; a hang-up or an error counts as ready, so that the next
+/// read or write tells what became of the stream. Returns 0 when ready, else
 /// the error number of the failure.
 int wait_until_ready(int fd, short events) {
 #ifdef __APPLE__
@@ -47,9 +48,7 @@ int wait_until_ready(int fd, short events) {
   pollfd entry{fd, events, 0};
   for (;;) {
     const int ready = ::poll(&entry, 1, -1);
-    if (ready > 0 && (entry.revents & POLLNVAL) != 0) return EBADF;
-    if (ready > 0 && (entry.revents & POLLERR) != 0) return EIO;
-    if (ready > 0) return 0;
+    if (ready > 0) return (entry.revents & POLLNVAL) != 0 ? EBADF : 0;
     if (ready < 0 && errno != EINTR) return errno;
   }
 }

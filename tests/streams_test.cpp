@@ -158,11 +158,12 @@ TEST(StreamsTest, NonBlockingInputThatEndsAfterAWaitEndsTheProgram) {
   expect_mostly_waited(result);
 }
 
-TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
-  // Answers without end, SIGPIPE ignored: only the failed write can end the run.
+/// Runs the dialogue on answers without end, SIGPIPE ignored, with the
+/// reader of the output going away after 100 bytes read as `options` says:
+/// only the failed write can end the run, with status 0 and nothing said.
+void expect_gone_reader_ends_quietly(RunOptions options) {
   std::string block;
   for (int i = 0; i < 1000; ++i) block += "3 500 0\n";
-  RunOptions options;
   options.sigpipe_ignored = true;
   options.output_limit = 100;
   options.keep_input_open = true;
@@ -172,6 +173,18 @@ TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
+}
+
+TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) { expect_gone_reader_ends_quietly({}); }
+
+TEST(StreamsTest, NonBlockingOutputWhoseReaderGoesAwayWhileWaitedOnEndsTheProgram) {
+  // Read slowly, the pipe fills and the program waits for it: the reader
+  // goes away during that wait.
+  RunOptions options;
+  options.nonblocking_output = true;
+  options.output_read_size = 16;
+  options.output_read_pause_ms = 2;
+  expect_gone_reader_ends_quietly(options);
 }
 
 // A sanitizer's run-time needs more stack than the program itself, so a
