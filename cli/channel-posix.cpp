@@ -38,16 +38,34 @@ bool select_until_ready(int fd, bool for_output) {
 #endif
 
 /// Waits, without a time limit, until `fd` takes `events` (POLLIN or POLLOUT)
-/// without blocking; a hang-up counts as ready, an error as failure.
-bool wait_until_ready(int fd, short events) {
+/// without blocking; a hang-up or an error counts as ready, so that the next
+/// read or write tells what became of the stream. Returns 0 when ready, else
+/// the error number of the failure.
+int wait_until_ready(int fd, short events) {
 #ifdef __APPLE__
-  if (::isatty(fd) == 1) return select_until_ready(fd, events == POLLOUT);
+  if (::isatty(fd) == 1) return select_until_ready(fd, events == POLLOUT) ? 0 : errno;
 #endif
   pollfd entry{fd, events, 0};
   for (;;) {
     const int ready = ::poll(&entry, 1, -1);
-    if (ready > 0) return (entry.revents & (POLLERR | POLLNVAL)) == 0;
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) return (entry.revents & POLLNVAL) != 0 ? EBADF : 0;
+    if (ready < 0 && errno != EINTR) return errno;
+  }
+}
+
+/// What the error number `error` of a failed read or write says.
+FailureReason reason_for(int error) {
+  switch (error) {
+    case ENOSPC:
+      return FailureReason::no_space;
+    case EIO:
+      return FailureReason::io_error;
+    case EBADF:
+      return FailureReason::closed;
+    case EISDIR:
+      return FailureReason::directory;
+    default:
+      return FailureReason::other;
   }
 }
 
@@ -62,7 +80,11 @@ std::size_t StandardChannel::read(char* buffer, std::size_t size) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
-    if (!would_block(errno) || !wait_until_ready(STDIN_FILENO, POLLIN)) return 0;
+    const int error = would_block(errno) ? wait_until_ready(STDIN_FILENO, POLLIN) : errno;
+    if (error != 0) {
+      note_failure(true, reason_for(error), static_cast<unsigned long>(error));
+      return 0;
+    }
   }
 }
 
@@ -77,9 +99,13 @@ bool StandardChannel::write(std::string_view bytes) {
     }
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EPIPE) return false;
-    if (written < 0 && would_block(errno) && wait_until_ready(fd, POLLOUT)) continue;
-    // The program has no way to report a lost text and carries on without it.
-    return true;
+    // A write of nothing would only come again: it counts as a device's error.
+    const int error = written == 0         ? EIO
+                      : would_block(errno) ? wait_until_ready(fd, POLLOUT)
+                                           : errno;
+    if (error == 0) continue;
+    note_failure(false, reason_for(error), static_cast<unsigned long>(error));
+    return false;
   }
   return true;
 }

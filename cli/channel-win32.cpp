@@ -25,10 +25,37 @@ bool is_console(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
+/// The error of the last write that an output refused, from GetLastError().
+DWORD write_error = 0;
+
+/// What the error `error` of a refused write says.
+FailureReason reason_for(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FailureReason::no_space;
+    case ERROR_IO_DEVICE:
+      return FailureReason::io_error;
+    case ERROR_INVALID_HANDLE:
+      return FailureReason::closed;
+    default:
+      return FailureReason::other;
+  }
+}
+
+/// The C runtime's error number of a read of standard input that failed, 0 for none.
+int read_error = 0;
+
+/// What the C runtime's error number `error` of a failed read says.
+FailureReason reason_for_errno(int error) {
+  if (error == EBADF) return FailureReason::closed;
+  return error == EIO ? FailureReason::io_error : FailureReason::other;
+}
+
 /// What became of a text handed to an output.
 enum class Sent {
   all,          ///< Every byte was written.
-  dropped,      ///< The output refused it (closed, full); the rest is lost.
+  dropped,      ///< The output refused it for good (closed, full), for write_error.
   reader_gone,  ///< The pipe's reader has gone and nothing can arrive any more.
 };
 
@@ -41,9 +68,14 @@ Sent write_file(HANDLE output, const char* bytes, std::size_t size) {
       const DWORD error = GetLastError();
       const bool gone =
           error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+      write_error = error;
       return gone ? Sent::reader_gone : Sent::dropped;
     }
-    if (written == 0) return Sent::dropped;
+    if (written == 0) {
+      // A write of nothing would only come again: it counts as a device's error.
+      write_error = ERROR_IO_DEVICE;
+      return Sent::dropped;
+    }
     bytes += written;
     size -= std::min<std::size_t>(written, size);
   }
@@ -79,11 +111,18 @@ Sent write_screen(HANDLE screen, const char* bytes, std::size_t size, char& held
   if (complete == 0) return Sent::all;
   const int length = MultiByteToWideChar(texts_code_page, 0, joined, static_cast<int>(complete),
                                          wide, static_cast<int>(sizeof wide / sizeof *wide));
-  if (length <= 0) return Sent::dropped;
+  if (length <= 0) {
+    write_error = GetLastError();
+    return Sent::dropped;
+  }
   for (DWORD at = 0; at < static_cast<DWORD>(length);) {
     DWORD written = 0;
-    if (!WriteConsoleW(screen, wide + at, static_cast<DWORD>(length) - at, &written, nullptr) ||
-        written == 0) {
+    if (!WriteConsoleW(screen, wide + at, static_cast<DWORD>(length) - at, &written, nullptr)) {
+      write_error = GetLastError();
+      return Sent::dropped;
+    }
+    if (written == 0) {
+      write_error = ERROR_IO_DEVICE;
       return Sent::dropped;
     }
     at += written;
@@ -218,9 +257,12 @@ PipeInput pipe_input;
 bool read_more_raw() {
   // In text mode the C runtime would hold a CR back until the byte after it
   // came, to see whether it is an LF. Where standard input is not open, the
-  // mode cannot be set and there is nothing to read.
+  // mode cannot be set, and the read fails.
   if (!pipe_input.binary) {
-    if (_setmode(0, _O_BINARY) == -1) return false;
+    if (_setmode(0, _O_BINARY) == -1) {
+      read_error = errno;
+      return false;
+    }
     pipe_input.binary = true;
   }
   char* const into = pipe_input.raw + pipe_input.raw_size;
@@ -230,7 +272,11 @@ bool read_more_raw() {
       pipe_input.raw_size += static_cast<std::size_t>(got);
       return true;
     }
-    if (got == 0 || errno != EINTR) return false;
+    if (got == 0) return false;
+    if (errno != EINTR) {
+      read_error = errno;
+      return false;
+    }
   }
 }
 
@@ -387,7 +433,12 @@ std::size_t read_pipe(char* buffer, std::size_t size) {
 
 std::size_t StandardChannel::read(char* buffer, std::size_t size) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  return is_console(input) ? read_console(input, buffer, size) : read_pipe(buffer, size);
+  if (is_console(input)) return read_console(input, buffer, size);
+  const std::size_t got = read_pipe(buffer, size);
+  if (got == 0 && read_error != 0) {
+    note_failure(true, reason_for_errno(read_error), static_cast<unsigned long>(read_error));
+  }
+  return got;
 }
 
 bool StandardChannel::write(std::string_view bytes) {
@@ -416,7 +467,8 @@ bool StandardChannel::write(std::string_view bytes) {
     }
     const Sent sent = screen ? write_screen(output, with_cr, used, held_lead[errors ? 1 : 0])
                              : write_file(output, with_cr, used);
-    if (sent != Sent::all) return sent != Sent::reader_gone;
+    if (sent == Sent::dropped) note_failure(false, reason_for(write_error), write_error);
+    if (sent != Sent::all) return false;
   }
   return true;
 }

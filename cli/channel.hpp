@@ -10,6 +10,25 @@
 /// The output stream a channel writes to.
 enum class OutputStream { standard_output, standard_error };
 
+/// Why a standard stream failed for good.
+enum class FailureReason {
+  none,       ///< It has not failed.
+  no_space,   ///< The disk is full.
+  io_error,   ///< An input or output error of the device.
+  closed,     ///< The stream is not open.
+  directory,  ///< Standard input is a directory.
+  other,      ///< Any other error, known by its number.
+};
+
+/// The first failure of a channel's streams.
+struct StreamFailure {
+  FailureReason reason = FailureReason::none;
+  /// True for standard input, false for the output stream.
+  bool reading = false;
+  /// The system's error number (errno, or GetLastError() on Windows).
+  unsigned long number = 0;
+};
+
 /// Standard input and `output` as a Channel.
 class StandardChannel final : public Channel {
  public:
@@ -17,14 +36,25 @@ class StandardChannel final : public Channel {
   constexpr explicit StandardChannel(OutputStream output) : output_(output) {}
 
   /// Reads standard input, waiting while it is not ready; an interrupted read
-  /// is retried, a failed one ends input.
+  /// is retried, a failed one ends input and is noted in failure().
   std::size_t read(char* buffer, std::size_t size) override;
-  /// Writes to the output stream, waiting while it is not ready; what it
-  /// refuses (closed, full) is dropped. False once a pipe's reader is gone.
+  /// Writes to the output stream, waiting while it is not ready. False once
+  /// a pipe's reader is gone, or once the stream has failed for good (full,
+  /// closed, an I/O error), which is noted in failure().
   bool write(std::string_view bytes) override;
 
+  /// The first failure noted, reason none while there was none.
+  const StreamFailure& failure() const { return failure_; }
+
  private:
+  /// Notes a failure of standard input (`reading`) or the output stream,
+  /// unless one came before it.
+  void note_failure(bool reading, FailureReason reason, unsigned long number) {
+    if (failure_.reason == FailureReason::none) failure_ = {reason, reading, number};
+  }
+
   OutputStream output_;
+  StreamFailure failure_;
 };
 
 /// The texts in the encoding that this system's screen shows.

@@ -1,7 +1,10 @@
 // poroneko-points: works out the friend-return points a member of ぽろねこ
 // can expect each month, in a dialogue on standard input and output.
+#include <cstdint>
+
 #include "arguments.hpp"
 #include "channel.hpp"
+#include "decimal.hpp"
 #include "dialogue.hpp"
 #include "settings.hpp"
 
@@ -12,11 +15,55 @@ namespace {
 constinit StandardChannel screen(OutputStream::standard_output);
 Console console(screen);
 
-/// Writes `text` to the screen and returns the exit status, 0.
-int show(std::string_view text) {
-  console.write(text);
+/// The text that says why a stream failed, as `failure` gives it; empty for
+/// any other error, which is said by its number.
+std::string_view failure_reason(const Texts& texts, const StreamFailure& failure) {
+  switch (failure.reason) {
+    case FailureReason::no_space:
+      return texts.no_space_reason;
+    case FailureReason::io_error:
+      return texts.io_error_reason;
+    case FailureReason::closed:
+      return failure.reading ? texts.input_closed_reason : texts.output_closed_reason;
+    case FailureReason::directory:
+      return texts.directory_reason;
+    case FailureReason::none:
+    case FailureReason::other:
+      break;
+  }
+  return {};
+}
+
+/// Says on standard error, in one line, why a standard stream failed.
+void report(const Texts& texts, const StreamFailure& failure) {
+  StandardChannel errors(OutputStream::standard_error);
+  errors.write(failure.reading ? texts.input_failure_before : texts.output_failure_before);
+  const std::string_view reason = failure_reason(texts, failure);
+  if (reason.empty()) {
+    char digits[max_decimal_length];
+    const char* end = write_decimal(digits, static_cast<std::int64_t>(failure.number));
+    errors.write(texts.error_number_reason);
+    errors.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  } else {
+    errors.write(reason);
+  }
+  // Where standard error fails too, the status alone says it.
+  errors.write(texts.failure_after);
+}
+
+/// Writes out the output held, and returns the exit status: 0, or 1 once a
+/// standard stream has failed, which standard error is told.
+int finish(const Texts& texts) {
   console.flush();
-  return 0;
+  if (screen.failure().reason == FailureReason::none) return 0;
+  report(texts, screen.failure());
+  return 1;
+}
+
+/// Writes `text` to the screen and returns the exit status, as finish().
+int show(const Texts& texts, std::string_view text) {
+  console.write(text);
+  return finish(texts);
 }
 
 /// Says on standard error that `argument` is not one the program takes, and
@@ -37,11 +84,11 @@ int main(int argc, char** argv) {
   switch (request.action) {
     case Action::dialogue:
       run_dialogue(console, texts);
-      return 0;
+      return finish(texts);
     case Action::help:
-      return show(texts.help_text);
+      return show(texts, texts.help_text);
     case Action::version:
-      return show(PORONEKO_PROGRAM_NAME " " PORONEKO_VERSION "\n");
+      return show(texts, PORONEKO_PROGRAM_NAME " " PORONEKO_VERSION "\n");
     case Action::refuse:
       return refuse(texts, request.argument);
   }

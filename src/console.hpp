@@ -14,7 +14,8 @@ class Channel {
   /// Reads at most `size` bytes into `buffer`; 0 means input has ended (or cannot be read).
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
   /// Writes `bytes` as far as the destination takes them; what it refuses is lost.
-  /// False when the reader has gone away for good, so nothing written can arrive.
+  /// False when the reader has gone away or the output has failed for good,
+  /// so nothing written can arrive.
   virtual bool write(std::string_view bytes) = 0;
 
  protected:

@@ -94,6 +94,15 @@ const Texts PORONEKO_TEXTS = {
 
     .unknown_argument_before = PORONEKO_PROGRAM_NAME ": 認識できない引数です: '",
     .unknown_argument_after = "'（詳しくは " PORONEKO_PROGRAM_NAME " --help を実行してください）\n",
+    .output_failure_before = PORONEKO_PROGRAM_NAME ": 出力を書き込めませんでした（",
+    .input_failure_before = PORONEKO_PROGRAM_NAME ": 入力を読み込めませんでした（",
+    .no_space_reason = "ディスクの空き容量が足りません",
+    .io_error_reason = "入出力エラーです",
+    .output_closed_reason = "出力が閉じられています",
+    .input_closed_reason = "入力が閉じられています",
+    .directory_reason = "ディレクトリです",
+    .error_number_reason = "エラー番号 ",
+    .failure_after = "）\n",
 
     .byte_order_mark = utf8_only("\xEF\xBB\xBF"),
     .fullwidth_space = "　",

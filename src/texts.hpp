@@ -48,6 +48,24 @@ struct Texts {
   std::string_view unknown_argument_before;
   /// What stands after it, the line end included.
   std::string_view unknown_argument_after;
+  /// What stands before the reason why standard output failed, on standard error.
+  std::string_view output_failure_before;
+  /// What stands before the reason why standard input failed, on standard error.
+  std::string_view input_failure_before;
+  /// The reason when the disk is full.
+  std::string_view no_space_reason;
+  /// The reason when the device reports an input or output error.
+  std::string_view io_error_reason;
+  /// The reason when standard output is not open.
+  std::string_view output_closed_reason;
+  /// The reason when standard input is not open.
+  std::string_view input_closed_reason;
+  /// The reason when standard input is a directory.
+  std::string_view directory_reason;
+  /// What stands before the error number of any other failure.
+  std::string_view error_number_reason;
+  /// What stands after the reason, the line end included.
+  std::string_view failure_after;
 
   /// The byte order mark, skipped at the very start of the input; empty where there is none.
   std::string_view byte_order_mark;

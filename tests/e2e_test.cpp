@@ -215,6 +215,16 @@ TEST(LocaleTest, TheFirstLocaleVariableSetChoosesTheScreen) {
       {"ja_JP.SJIS", nullptr, "C.UTF-8", false},
       {nullptr, nullptr, "ja_JP.eucJP", false},
       {"POSIX", nullptr, nullptr, false},
+      // The codeset must be UTF-8 exactly, not a name of its length or shape.
+      {"C.xtf-8", nullptr, "C.UTF-8", false},
+      {"C.abc-1", nullptr, "C.UTF-8", false},
+      // A value that begins with a byte beyond ASCII is set all the same.
+      {"\xC3\xA9", nullptr, "C.UTF-8", false},
+      {nullptr, "\xE6\x97\xA5.UTF-8", nullptr, true},
+      // A modifier is no codeset, however long.
+      {"@euro", nullptr, "C.UTF-8", false},
+      {"ja_JP.UTF-8@abcdefghijkl", nullptr, nullptr, true},
+      {nullptr, "C@UTF-8", "C.UTF-8", false},
   };
   // Windows (CR LF line ends) writes CP932 whatever the environment says.
   const bool follows_locale = !program_under_test.crlf;

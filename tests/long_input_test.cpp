@@ -8,6 +8,7 @@
 
 #include "process.hpp"
 #include "program.hpp"
+#include "transcript.hpp"
 
 namespace {
 
@@ -80,6 +81,27 @@ TEST(LongInputTest, InputLargerThanTheAddressSpaceIsReadWhole) {
     EXPECT_LT(result.max_resident_kib, 8 * 1024);
 #endif
   }
+}
+
+TEST(LongInputTest, FullWidthAnswersAcrossTheEndOfTheInputBufferAreAllTaken) {
+  // A file is read a buffer (64 KiB) at a time, so that the answers' full-width
+  // forms, of more than one byte, cross the end of the buffer at many places:
+  // the bytes the reader has looked ahead at must come with the next read.
+  constexpr int cycles = 20000;
+  std::string answers;
+  for (int i = 1; i < cycles; ++i) answers += "３人　５００ポイント　０\n";
+  answers += "３人　５００ポイント　１\n";
+  const std::string cycle = screen_bytes(named_transcript("one_cycle").output);
+  std::string expected;
+  for (int i = 0; i < cycles; ++i) expected += cycle;
+  RunOptions options;
+  options.input = InputKind::file;
+  const RunResult result = run_process(program_command(), input_bytes(answers), options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == expected)
+      << result.out.size() << " bytes, expected " << expected.size();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The built program with broken or hostile standard streams: it must never
-// crash, hang or write to standard error.
+// crash or hang, and says on standard error why a stream failed for good.
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "process.hpp"
 #include "program.hpp"
@@ -12,22 +16,81 @@ RunResult run_with(const std::string& input, RunOptions options) {
   return run_process(program_command(), input, options);
 }
 
-TEST(StreamsTest, LostOutputDoesNotChangeTheDialogue) {
-  for (const OutputKind output : {OutputKind::closed, OutputKind::full_device}) {
-    SCOPED_TRACE(output == OutputKind::closed ? "output closed" : "output full");
-    if (output == OutputKind::full_device && !full_device_exists()) {
-      GTEST_SKIP() << "ran with output closed only: this system has no " << full_device_path;
-    }
+/// The program's command line with `arguments` after it.
+std::vector<std::string> command_with(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+/// The command lines that write to standard output: the dialogue, --help and --version.
+const std::vector<std::string> writing_commands[] = {{}, {"--help"}, {"--version"}};
+
+/// The line the program writes on standard error when a stream fails for
+/// `reason`: reading standard input (`reading`) or writing standard output.
+std::string failure_line(bool reading, const std::string& reason) {
+  const char* what = reading ? "入力を読み込めませんでした" : "出力を書き込めませんでした";
+  return screen_bytes(std::string("poroneko-points: ") + what + "（" + reason + "）\n");
+}
+
+/// Runs each command line with standard output `output` and standard error
+/// `error`, and input left open: the program must stop at once with status 1
+/// and, where standard error is a pipe, say `line` there.
+void expect_stopped_by_output(OutputKind output, OutputKind error, const std::string& line) {
+  for (const std::vector<std::string>& arguments : writing_commands) {
+    SCOPED_TRACE(arguments.empty() ? "the dialogue" : arguments[0]);
     RunOptions options;
     options.output = output;
-    // Input stays open: the program must end by its quit answer, not by end of input.
+    options.error = error;
+    // Input stays open: the dialogue must end at the failure, not at the end of input.
     options.keep_input_open = true;
     options.timeout_seconds = 20;
-    const RunResult result = run_with("3 500 0\n150 333 x\n1\n", options);
+    const RunResult result = run_process(command_with(arguments), "3 500 0\n150 333 x\n", options);
     EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_status, 1);
+    if (error == OutputKind::pipe) {
+      EXPECT_EQ(result.err, line);
+    }
   }
+}
+
+/// expect_stopped_by_output() with standard error a pipe that must hold the
+/// line for an output that failed for `reason`.
+void expect_output_failure_said(OutputKind output, const std::string& reason) {
+  expect_stopped_by_output(output, OutputKind::pipe, failure_line(false, reason));
+}
+
+TEST(StreamsTest, AFullOrClosedOutputStopsTheProgramAndSaysWhy) {
+  {
+    SCOPED_TRACE("output closed");
+    expect_output_failure_said(OutputKind::closed, "出力が閉じられています");
+  }
+  if (!full_device_exists()) {
+    GTEST_SKIP() << "ran with output closed only: this system has no " << full_device_path;
+  }
+  SCOPED_TRACE("output full");
+  expect_output_failure_said(OutputKind::full_device, "ディスクの空き容量が足りません");
+}
+
+TEST(StreamsTest, AnOutputDevicesErrorIsSaidAndAnyOtherByItsNumber) {
+  {
+    SCOPED_TRACE("terminal hung up");
+    expect_output_failure_said(OutputKind::hung_up_terminal, "入出力エラーです");
+  }
+#ifdef __linux__
+  // A write the system refuses for good (EPERM) is not retried.
+  SCOPED_TRACE("file sealed against writes");
+  expect_output_failure_said(OutputKind::sealed_file, "エラー番号 " + std::to_string(EPERM));
+#endif
+}
+
+TEST(StreamsTest, WhereStandardErrorFailsTooTheStatusAloneSaysIt) {
+  SCOPED_TRACE("standard error closed");
+  expect_stopped_by_output(OutputKind::closed, OutputKind::closed, "");
+  if (!full_device_exists()) GTEST_SKIP() << "this system has no " << full_device_path;
+  SCOPED_TRACE("standard error full");
+  expect_stopped_by_output(OutputKind::full_device, OutputKind::full_device, "");
 }
 
 TEST(StreamsTest, BrokenPipeEndsTheProgramByItsSignal) {
@@ -84,11 +147,23 @@ TEST(StreamsTest, NonBlockingInputWaitsForLateAnswers) {
   expect_mostly_waited(expect_ordinary_run(answers(2), options));
 }
 
-TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
-  // Answers without end, SIGPIPE ignored: only the failed write can end the run.
+TEST(StreamsTest, NonBlockingInputThatEndsAfterAWaitEndsTheProgram) {
+  RunOptions options;
+  options.nonblocking_input = true;
+  options.input_delay_ms = 500;
+  options.timeout_seconds = 20;
+  // Input ends at the points prompt, after the answer to the first.
+  const RunResult result = expect_ordinary_run("3\n", options);
+  EXPECT_TRUE(result.out.size() > 0 && result.out.back() == '\n');
+  expect_mostly_waited(result);
+}
+
+/// Runs the dialogue on answers without end, SIGPIPE ignored, with the
+/// reader of the output going away after 100 bytes read as `options` says:
+/// only the failed write can end the run, with status 0 and nothing said.
+void expect_gone_reader_ends_quietly(RunOptions options) {
   std::string block;
   for (int i = 0; i < 1000; ++i) block += "3 500 0\n";
-  RunOptions options;
   options.sigpipe_ignored = true;
   options.output_limit = 100;
   options.keep_input_open = true;
@@ -98,6 +173,18 @@ TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
+}
+
+TEST(StreamsTest, AReaderThatGoesAwayEndsTheProgram) { expect_gone_reader_ends_quietly({}); }
+
+TEST(StreamsTest, NonBlockingOutputWhoseReaderGoesAwayWhileWaitedOnEndsTheProgram) {
+  // Read slowly, the pipe fills and the program waits for it: the reader
+  // goes away during that wait.
+  RunOptions options;
+  options.nonblocking_output = true;
+  options.output_read_size = 16;
+  options.output_read_pause_ms = 2;
+  expect_gone_reader_ends_quietly(options);
 }
 
 // A sanitizer's run-time needs more stack than the program itself, so a
@@ -114,18 +201,35 @@ TEST(StreamsTest, TheDialogueRunsOnASmallStack) {
 }
 #endif
 
-TEST(StreamsTest, UnreadableInputCountsAsEndOfInput) {
+TEST(StreamsTest, UnreadableInputEndsTheDialogueAndSaysWhy) {
+  const struct {
+    const char* what;
+    InputKind input;
+    const char* reason;
+  } cases[] = {{"input closed", InputKind::closed, "入力が閉じられています"},
+               {"input a directory", InputKind::directory, "ディレクトリです"},
+               {"terminal hung up", InputKind::hung_up_terminal, "入出力エラーです"}};
+  // The screen is what the end of input gives.
   const std::string expected = screen_bytes(opening_screen() + "\n");
-  for (const InputKind input : {InputKind::closed, InputKind::directory}) {
-    SCOPED_TRACE(input == InputKind::closed ? "input closed" : "input a directory");
+  const bool under_wine = !program_under_test.launcher.empty();
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.what);
+    // Wine makes a Unix terminal a console of its own.
+    if (under_wine && test_case.input == InputKind::hung_up_terminal) continue;
     RunOptions options;
-    options.input = input;
+    options.input = test_case.input;
     options.timeout_seconds = 20;
     const RunResult result = run_with("", options);
     EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_TRUE(result.out == expected);
+    if (!under_wine) {
+      EXPECT_EQ(result.err, failure_line(true, test_case.reason));
+    } else {
+      // Wine hands the Windows program another error for each of these.
+      const std::string start = screen_bytes("poroneko-points: 入力を読み込めませんでした（");
+      EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    }
   }
 }
 

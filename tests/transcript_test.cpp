@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +96,22 @@ TEST(TranscriptPlaceholderTest, PartsAreTheReferenceLinesAndTheRestComesFromTheB
   EXPECT_EQ(expand_placeholders("{version} {nothing"),
             banner.substr(0, banner.size() - 1) + " {nothing");
   EXPECT_THROW(expand_placeholders("{versions}"), std::runtime_error);
+}
+
+TEST(TranscriptPlaceholderTest, OnlyTheReferenceSpellsTheScreenOut) {
+  const std::string newsletter = expand_placeholders("{newsletter}");
+  for (const char* folder : {PORONEKO_TRANSCRIPTS_DIR, PORONEKO_DIALOGUES_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename() == "one_cycle.txt") continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      const std::string text{std::istreambuf_iterator<char>(file), {}};
+      // The version stands first in the banner, so this finds a banner spelled out too.
+      EXPECT_EQ(text.find(PORONEKO_VERSION), std::string::npos)
+          << entry.path() << " spells out the version: write {banner} or {version}";
+      EXPECT_EQ(text.find(newsletter), std::string::npos)
+          << entry.path() << " spells out the newsletter: write {newsletter}";
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -56,9 +61,57 @@ void place(int fd, int target) {
   _exit(127);
 }
 
+void close_if_open(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+/// One side of a new terminal whose other side is closed already: the
+/// terminal's own side (`terminal_side`), whose writes fail with EIO, or the
+/// side of the program that drives it, whose reads do.
+int open_hung_up_terminal(bool terminal_side) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  check(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0, "posix_openpt");
+  check(fcntl(master, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+  const char* name = ptsname(master);
+  check(name != nullptr, "ptsname");
+  int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(terminal >= 0, "open the terminal");
+  close_if_open(terminal_side ? master : terminal);
+  return terminal_side ? terminal : master;
+}
+
+/// A file whose writes the system refuses for good, with EPERM.
+int open_sealed_file() {
+#ifdef __linux__
+  const int fd = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  check(fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) == 0, "memfd_create");
+  return fd;
+#else
+  throw std::runtime_error("no sealed files on this system");
+#endif
+}
+
+/// A deleted regular file that holds all that `source` hands out, read from its start.
+int open_input_file(const InputSource& source) {
+  char name[] = "/tmp/poroneko-input-XXXXXX";
+  const int fd = mkstemp(name);
+  check(fd >= 0 && unlink(name) == 0 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0, "mkstemp");
+  for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+    while (!piece.empty()) {
+      const ssize_t written = write(fd, piece.data(), piece.size());
+      check(written > 0, "write the input file");
+      piece.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+  return fd;
+}
+
 /// The program's end of its standard input, and the test's end or -1.
 std::pair<int, int> open_input(InputKind kind) {
   if (kind == InputKind::closed) return {-1, -1};
+  if (kind == InputKind::hung_up_terminal) return {open_hung_up_terminal(false), -1};
   if (kind == InputKind::directory) {
     const int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     check(fd >= 0, "open /");
@@ -72,6 +125,8 @@ std::pair<int, int> open_input(InputKind kind) {
 /// The program's end of its standard output, and the test's end or -1.
 std::pair<int, int> open_output(OutputKind kind) {
   if (kind == OutputKind::closed) return {-1, -1};
+  if (kind == OutputKind::hung_up_terminal) return {open_hung_up_terminal(true), -1};
+  if (kind == OutputKind::sealed_file) return {open_sealed_file(), -1};
   if (kind == OutputKind::full_device) {
     const int fd = open(full_device_path, O_WRONLY | O_CLOEXEC);
     check(fd >= 0, "open /dev/full");
@@ -84,11 +139,6 @@ std::pair<int, int> open_output(OutputKind kind) {
     return {ends[1], -1};
   }
   return {ends[1], ends[0]};
-}
-
-void close_if_open(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
 }
 
 void make_nonblocking(int fd) {
@@ -106,19 +156,25 @@ bool full_device_exists() { return access(full_device_path, W_OK) == 0; }
 
 RunResult run_process(const std::vector<std::string>& argv, const InputSource& source,
                       const RunOptions& options) {
-  auto [child_in, to_child] = open_input(options.input);
+  auto [child_in, to_child] = options.input == InputKind::file
+                                  ? std::pair<int, int>{open_input_file(source), -1}
+                                  : open_input(options.input);
   auto [child_out, from_child] = open_output(options.output);
   if (options.nonblocking_input && child_in >= 0) make_nonblocking(child_in);
   if (options.nonblocking_output && child_out >= 0) make_nonblocking(child_out);
   const auto start = std::chrono::steady_clock::now();
-  int err[2];
-  open_pipe(err);
+  int err[2] = {-1, -1};
+  if (options.error == OutputKind::pipe) {
+    open_pipe(err);
+  } else {
+    std::tie(err[1], err[0]) = open_output(options.error);
+  }
   const pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) exec_child(argv, child_in, child_out, err[1], options);
   close_if_open(child_in);
   close_if_open(child_out);
-  close(err[1]);
+  close_if_open(err[1]);
 
   // A program that stops reading must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);

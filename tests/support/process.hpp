@@ -11,17 +11,21 @@
 
 /// What the program's standard input is.
 enum class InputKind {
-  pipe,       ///< A pipe fed with the input, closed after it (unless kept open).
-  closed,     ///< No file descriptor 0 at all.
-  directory,  ///< A directory, which cannot be read.
+  pipe,              ///< A pipe fed with the input, closed after it (unless kept open).
+  closed,            ///< No file descriptor 0 at all.
+  directory,         ///< A directory, which cannot be read.
+  hung_up_terminal,  ///< The driving side of a terminal that has gone: a read fails with EIO.
+  file,  ///< A regular file holding the whole input, which reads take a buffer's size at a time.
 };
 
 /// What the program's standard output is.
 enum class OutputKind {
-  pipe,         ///< A pipe, collected into RunResult::out.
-  closed,       ///< No file descriptor 1 at all.
-  full_device,  ///< /dev/full: every write fails for want of space (not on macOS).
-  broken_pipe,  ///< A pipe whose reading end is already closed.
+  pipe,              ///< A pipe, collected into RunResult::out.
+  closed,            ///< No file descriptor 1 at all.
+  full_device,       ///< /dev/full: every write fails for want of space (not on macOS).
+  broken_pipe,       ///< A pipe whose reading end is already closed.
+  hung_up_terminal,  ///< A terminal whose other side has gone: a write fails with EIO.
+  sealed_file,       ///< A file sealed against writes: a write fails with EPERM (Linux only).
 };
 
 /// The device that OutputKind::full_device opens.
@@ -34,6 +38,8 @@ bool full_device_exists();
 struct RunOptions {
   InputKind input = InputKind::pipe;
   OutputKind output = OutputKind::pipe;
+  /// What the program's standard error is; only a pipe is collected into RunResult::err.
+  OutputKind error = OutputKind::pipe;
   /// Leave standard input open after the last byte, until the program exits.
   bool keep_input_open = false;
   /// Kill the program after this long.
