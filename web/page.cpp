@@ -121,8 +121,8 @@ void report_result(Report& report, std::int32_t friends, std::int32_t points) {
   report.add("yen", yen_estimate(monthly));
   report.add_yen("yen-shown", monthly);
   if (const std::optional<NextTier> next = next_reward_tier(friends)) {
-    const std::int64_t next_monthly = compute_monthly_points(next->min_friends, points,
-                                                             next->rate_percent);
+    const std::int64_t next_monthly =
+        compute_monthly_points(next->min_friends, points, next->rate_percent);
     report.add("friends-needed", next->friends_needed);
     report.add("next-rate", next->rate_percent);
     report.add("next-monthly", next_monthly);
@@ -160,7 +160,8 @@ Console console(channel);
 
 /// The question of `prompt`: the prompt without its input marker and line ends.
 std::string_view question_text(std::string_view prompt) {
-  if (prompt.ends_with(utf8_texts.input_marker)) prompt.remove_suffix(utf8_texts.input_marker.size());
+  if (prompt.ends_with(utf8_texts.input_marker))
+    prompt.remove_suffix(utf8_texts.input_marker.size());
   while (prompt.ends_with('\n')) prompt.remove_suffix(1);
   return prompt;
 }
