@@ -222,19 +222,11 @@ FieldText field_text;
 std::optional<std::int32_t> read_field(Report& report, AnswerKind kind, std::string_view name,
                                        std::string_view notice_name) {
   const Answer answer = read_whole_answer(field_text.read(kind), utf8_texts, kind);
-  switch (answer.status) {
-    case AnswerStatus::value:
-      report.add(name, answer.value);
-      return answer.value;
-    case AnswerStatus::end_of_input:
-      return std::nullopt;
-    case AnswerStatus::out_of_range:
-    case AnswerStatus::not_a_number:
-    case AnswerStatus::not_an_integer:
-    case AnswerStatus::kanji_numeral:
-    case AnswerStatus::second_word:
-      break;
+  if (answer.status == AnswerStatus::value) {
+    report.add(name, answer.value);
+    return answer.value;
   }
+  if (answer.status == AnswerStatus::end_of_input) return std::nullopt;
   std::string_view notice = refusal_notice(utf8_texts, kind, answer.status);
   if (notice.ends_with('\n')) notice.remove_suffix(1);
   report.add(notice_name, notice);
