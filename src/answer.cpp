@@ -348,12 +348,12 @@ Answer read_answer(AnswerInput& input, const Texts& texts, AnswerKind kind) {
 }
 
 Answer read_answer(Console& console, const Texts& texts, AnswerKind kind) {
-  ConsoleInput input(console);
+  AnswerInput input(console);
   return read_answer(input, texts, kind);
 }
 
 Answer read_whole_answer(std::string_view text, const Texts& texts, AnswerKind kind) {
-  StringInput input(text);
+  AnswerInput input(text);
   const Answer answer = read_answer(input, texts, kind);
   if (answer.status != AnswerStatus::value) return answer;
   Reader reader{input, texts};

@@ -23,53 +23,6 @@ class Channel {
   ~Channel() = default;
 };
 
-/// Unread input with a few bytes of look-ahead, as the answer reader takes it:
-/// the console's input, or one answer held in a string.
-class AnswerInput {
- public:
-  /// What peek() returns where input has ended.
-  static constexpr int end_of_input = -1;
-  /// The unread byte `offset` places ahead (0 to 255), or end_of_input.
-  virtual int peek(std::size_t offset = 0) = 0;
-  /// True when the unread input holds `bytes` from `offset` bytes ahead (0 to 255) on.
-  virtual bool starts_with(std::string_view bytes, std::size_t offset = 0) = 0;
-  /// Consumes `count` unread bytes, which peek() has already seen.
-  virtual void skip(std::size_t count) = 0;
-  /// True until the first input byte is consumed.
-  virtual bool at_start() const = 0;
-
- protected:
-  // Not virtual: an input is never deleted through this class.
-  ~AnswerInput() = default;
-};
-
-/// An answer held in a string, read as if it were the whole input.
-class StringInput final : public AnswerInput {
- public:
-  /// Reads the bytes of `text`, which must outlive the input.
-  constexpr explicit StringInput(std::string_view text) : text_(text) {}
-  int peek(std::size_t offset = 0) override {
-    if (offset >= text_.size() - begin_) return end_of_input;
-    return static_cast<unsigned char>(text_[begin_ + offset]);
-  }
-  bool starts_with(std::string_view bytes, std::size_t offset = 0) override {
-    // Not substr(), which may throw: the program links no C++ runtime.
-    if (offset > text_.size() - begin_) return false;
-    std::string_view rest = text_;
-    rest.remove_prefix(begin_ + offset);
-    return rest.starts_with(bytes);
-  }
-  void skip(std::size_t count) override {
-    assert(count <= text_.size() - begin_);
-    begin_ += count;
-  }
-  bool at_start() const override { return begin_ == 0; }
-
- private:
-  std::string_view text_;
-  std::size_t begin_ = 0;
-};
-
 /// Input with a few bytes of look-ahead, and output held until a buffer fills,
 /// input must be waited for, or flush(): so every prompt is out before the
 /// program waits for its answer.
@@ -77,7 +30,7 @@ class StringInput final : public AnswerInput {
 class Console {
  public:
   /// What peek() returns where input has ended.
-  static constexpr int end_of_input = AnswerInput::end_of_input;
+  static constexpr int end_of_input = -1;
   /// The size of each of the input and output buffers, which are part of the object.
   static constexpr std::size_t buffer_size = 64 * 1024;
   /// The longest look-ahead that peek() and starts_with() take.
@@ -154,18 +107,49 @@ class Console {
   char output_[buffer_size];
 };
 
-/// The input of `console` as the answer reader takes it.
-class ConsoleInput final : public AnswerInput {
+/// Unread input with a few bytes of look-ahead, as the answer reader takes it:
+/// the input of a Console, or one answer held in a string. (A branch rather
+/// than a virtual call, so that the page's wait for input is known to pass
+/// through the console alone.)
+class AnswerInput {
  public:
+  /// What peek() returns where input has ended.
+  static constexpr int end_of_input = Console::end_of_input;
+
   /// Reads through `console`, which must outlive the input.
-  constexpr explicit ConsoleInput(Console& console) : console_(console) {}
-  int peek(std::size_t offset = 0) override { return console_.peek(offset); }
-  bool starts_with(std::string_view bytes, std::size_t offset = 0) override {
-    return console_.starts_with(bytes, offset);
+  constexpr explicit AnswerInput(Console& console) : console_(&console) {}
+  /// Reads the bytes of `text` as the whole input; they must outlive the input.
+  constexpr explicit AnswerInput(std::string_view text) : text_(text) {}
+
+  /// The unread byte `offset` places ahead (0 to Console::max_look_ahead), or end_of_input.
+  int peek(std::size_t offset = 0) {
+    if (console_ != nullptr) return console_->peek(offset);
+    if (offset >= text_.size() - begin_) return end_of_input;
+    return static_cast<unsigned char>(text_[begin_ + offset]);
   }
-  void skip(std::size_t count) override { console_.skip(count); }
-  bool at_start() const override { return console_.at_start(); }
+  /// True when the unread input holds `bytes` from `offset` bytes ahead on.
+  bool starts_with(std::string_view bytes, std::size_t offset = 0) {
+    if (console_ != nullptr) return console_->starts_with(bytes, offset);
+    // Not substr(), which may throw: the program links no C++ runtime.
+    if (offset > text_.size() - begin_) return false;
+    std::string_view rest = text_;
+    rest.remove_prefix(begin_ + offset);
+    return rest.starts_with(bytes);
+  }
+  /// Consumes `count` unread bytes, which peek() has already seen.
+  void skip(std::size_t count) {
+    if (console_ != nullptr) {
+      console_->skip(count);
+      return;
+    }
+    assert(count <= text_.size() - begin_);
+    begin_ += count;
+  }
+  /// True until the first input byte is consumed.
+  bool at_start() const { return console_ != nullptr ? console_->at_start() : begin_ == 0; }
 
  private:
-  Console& console_;
+  Console* console_ = nullptr;
+  std::string_view text_;
+  std::size_t begin_ = 0;
 };

@@ -38,7 +38,7 @@ bool ask(Console& console, const Texts& texts, DialogueEvents& events, std::stri
          AnswerKind kind, std::int32_t& value) {
   console.write(prompt);
   for (;;) {
-    events.asked(kind);
+    events.asked(kind, prompt);
     const Answer answer = read_answer(console, texts, kind);
     if (console.reader_gone()) return false;
     switch (answer.status) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "answer.hpp"
 
@@ -25,8 +26,8 @@ struct CycleResult {
 /// through this class, and the core carries no out-of-line virtual function.
 class DialogueEvents {
  public:
-  /// The prompt for `question` has been written, and its answer is read next.
-  virtual void asked(AnswerKind /*question*/) {}
+  /// The prompt for `question`, `prompt`, has been written, and its answer is read next.
+  virtual void asked(AnswerKind /*question*/, std::string_view /*prompt*/) {}
   /// `value` was taken as the answer to `question`.
   virtual void accepted(AnswerKind /*question*/, std::int32_t /*value*/) {}
   /// An answer to `question` was refused; its notice is written next.

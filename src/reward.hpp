@@ -49,3 +49,24 @@ std::int64_t compute_monthly_points(std::int32_t friend_count, std::int32_t poin
 
 /// The yen that `monthly_points` are worth, at 10 points to the yen.
 std::int64_t yen_estimate(std::int64_t monthly_points);
+
+/// True when `monthly_points` are worth something, but less than one yen (1 to 9 points).
+bool yen_below_one(std::int64_t monthly_points);
+
+/// What the points per friend give at one tier, as the page's tier table shows it.
+struct TierPayout {
+  /// The friend count shown: the tier's fewest friends, or 1 for the lowest tier.
+  std::int32_t friends;
+  /// The points a month at that count.
+  std::int64_t monthly_points;
+  /// Their share of the top tier's points, in per mille (0 when the top tier gives none).
+  std::int32_t bar_per_mille;
+};
+
+/// Each tier's payout at `points_per_friend` (0 or more), in the order of reward_tiers.
+std::array<TierPayout, reward_tiers.size()> tier_payouts(std::int32_t points_per_friend);
+
+/// The fewest friends (0 or more) whose month is worth at least `goal_yen`
+/// (0 or more) at `points_per_friend` (0 or more), or nothing where no
+/// 32-bit count reaches it.
+std::optional<std::int32_t> friends_for_goal(std::int32_t points_per_friend, std::int32_t goal_yen);

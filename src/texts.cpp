@@ -54,6 +54,7 @@ const Texts PORONEKO_TEXTS = {
         "\n",
 
     .quit_prompt = "終了しますか？（Y=1,N=0）-->",
+    .input_marker = "-->",
 
     .out_of_range_notice = "-2147483648から2147483647までの数で入力してください\n",
     .count_out_of_range_notice = "0から2147483647までの数で入力してください\n",

@@ -22,6 +22,8 @@ struct Texts {
   std::string_view newsletter_text;
   /// Asks whether to quit: 0 goes on, anything else ends.
   std::string_view quit_prompt;
+  /// The marker that ends every prompt, where the answer is typed.
+  std::string_view input_marker;
 
   /// Written when a quit answer lies outside the 32-bit range, before the prompt again.
   std::string_view out_of_range_notice;

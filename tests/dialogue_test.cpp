@@ -146,7 +146,13 @@ TEST_P(DialogueTest, AReaderThatGoesAwayEndsItAtOnce) {
 /// Notes each step the dialogue reports, one line each.
 class RecordingEvents final : public DialogueEvents {
  public:
-  void asked(AnswerKind question) override { steps.push_back("asked " + name(question)); }
+  explicit RecordingEvents(const Texts& texts) : texts_(texts) {}
+  void asked(AnswerKind question, std::string_view prompt) override {
+    const bool right = prompt == (question == AnswerKind::friend_count ? texts_.friend_count_prompt
+                                  : question == AnswerKind::points     ? texts_.points_prompt
+                                                                       : texts_.quit_prompt);
+    steps.push_back("asked " + name(question) + (right ? "" : " with another prompt"));
+  }
   void accepted(AnswerKind question, std::int32_t value) override {
     steps.push_back("accepted " + name(question) + " " + std::to_string(value));
   }
@@ -160,6 +166,7 @@ class RecordingEvents final : public DialogueEvents {
   std::vector<std::string> steps;
 
  private:
+  const Texts& texts_;
   static std::string name(AnswerKind question) {
     switch (question) {
       case AnswerKind::friend_count:
@@ -196,7 +203,7 @@ TEST_P(DialogueTest, ReportsEachStepAndWritesTheSameScreen) {
     SCOPED_TRACE(c.input);
     MemoryChannel channel(c.input);
     Console console(channel);
-    RecordingEvents events;
+    RecordingEvents events(texts());
     run_dialogue(console, texts(), events);
     EXPECT_EQ(events.steps, c.steps);
     EXPECT_EQ(channel.output(), converse(texts(), c.input, SIZE_MAX));

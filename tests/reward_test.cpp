@@ -6,6 +6,8 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "wide_integer.hpp"
 
@@ -174,6 +176,116 @@ TEST(RewardTest, YenTruncatesTowardZero) {
   const std::pair<std::int64_t, std::int64_t> cases[] = {{19, 1},   {-1, 0}, {-9, 0}, {-10, -1},
                                                          {-19, -1}, {0, 0},  {9, 0}};
   for (const auto& [points, yen] : cases) EXPECT_EQ(yen_estimate(points), yen) << points;
+}
+
+TEST(RewardTest, YenBelowOneIsOneToNinePoints) {
+  const std::pair<std::int64_t, bool> cases[] = {
+      {0, false}, {1, true}, {9, true}, {10, false}, {-5, false}, {1614090104946347213, false}};
+  for (const auto& [points, below] : cases) EXPECT_EQ(yen_below_one(points), below) << points;
+}
+
+TEST(RewardTest, TierPayoutsAtEachTiersFewestFriends) {
+  struct Case {
+    std::int32_t points;
+    std::array<TierPayout, 5> payouts;
+  };
+  const Case cases[] = {
+      {500, {{{100, 17500, 1000}, {10, 1500, 85}, {5, 625, 35}, {2, 200, 11}, {1, 50, 2}}}},
+      {0, {{{100, 0, 0}, {10, 0, 0}, {5, 0, 0}, {2, 0, 0}, {1, 0, 0}}}},
+      {1, {{{100, 35, 1000}, {10, 3, 85}, {5, 1, 28}, {2, 0, 0}, {1, 0, 0}}}},
+      {2147483647,
+       {{{100, 75161927645, 1000},
+         {10, 6442450941, 85},
+         {5, 2684354558, 35},
+         {2, 858993458, 11},
+         {1, 214748364, 2}}}},
+  };
+  for (const Case& c : cases) {
+    const std::array<TierPayout, 5> payouts = tier_payouts(c.points);
+    for (std::size_t index = 0; index < payouts.size(); ++index) {
+      SCOPED_TRACE(testing::Message() << c.points << " points, tier " << index);
+      EXPECT_EQ(payouts[index].friends, c.payouts[index].friends);
+      EXPECT_EQ(payouts[index].monthly_points, c.payouts[index].monthly_points);
+      EXPECT_EQ(payouts[index].bar_per_mille, c.payouts[index].bar_per_mille);
+      EXPECT_EQ(payouts[index].monthly_points,
+                compute_monthly_points(payouts[index].friends, c.points,
+                                       reward_tiers[index].rate_percent));
+    }
+  }
+}
+
+/// The yen a month of `friends` at `points` each are worth.
+std::int64_t month_in_yen(std::int64_t friends, std::int32_t points) {
+  const auto count = static_cast<std::int32_t>(friends);
+  return yen_estimate(compute_monthly_points(count, points, reward_rate_percent(count)));
+}
+
+/// friends_for_goal() by bisection over every count, since a month grows with the count.
+std::optional<std::int32_t> bisected_friends_for_goal(std::int32_t points, std::int32_t goal) {
+  constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+  if (month_in_yen(most, points) < goal) return std::nullopt;
+  std::int64_t low = 0, high = most;
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (month_in_yen(middle, points) >= goal) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return static_cast<std::int32_t>(low);
+}
+
+TEST(RewardTest, FriendsForAGoal) {
+  struct Case {
+    std::int32_t points;
+    std::int32_t goal;
+    std::optional<std::int32_t> friends;
+  };
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  const Case cases[] = {
+      {1500, 1000, 23},  // 22 friends give 990 yen at 30 %, 23 give 1,035.
+      {500, 5, 1},
+      {500, 6, 2},
+      {0, 1, std::nullopt},
+      {0, 0, 0},
+      {1, 0, 0},
+      {1, 1, 34},  // 34 × 30 % = 10.2 points, 33 × 30 % = 9.9
+      {most, most, 34},
+      {1, most, std::nullopt},
+      {most, 1, 1},
+      // The goal of 2 friends' month at 20 % is reached at 2, not in the tier below.
+      {1000, 40, 2},
+      {1000, 39, 2},
+      {1000, 10, 1},
+      {1000, 11, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(friends_for_goal(c.points, c.goal), c.friends) << c.points << " points, " << c.goal;
+  }
+}
+
+TEST(RewardTest, FriendsForAGoalAtEveryTierBoundary) {
+  // Goals of a month just at, below and above each tier's first count, for
+  // points of every size; the least count agrees with a bisection.
+  const std::int32_t points_list[] = {1, 3, 7, 10, 99, 500, 1500, 613567, 2147483647};
+  for (const std::int32_t points : points_list) {
+    std::vector<std::int64_t> goals = {0, 1, 2, std::numeric_limits<std::int32_t>::max()};
+    for (const RewardTier& tier : reward_tiers) {
+      for (const std::int64_t friends :
+           {std::int64_t{tier.min_friends} - 1, std::int64_t{tier.min_friends}}) {
+        if (friends < 0) continue;
+        const std::int64_t yen = month_in_yen(friends, points);
+        for (const std::int64_t goal : {yen - 1, yen, yen + 1}) goals.push_back(goal);
+      }
+    }
+    for (const std::int64_t goal : goals) {
+      if (goal < 0 || goal > std::numeric_limits<std::int32_t>::max()) continue;
+      const auto wanted = static_cast<std::int32_t>(goal);
+      ASSERT_EQ(friends_for_goal(points, wanted), bisected_friends_for_goal(points, wanted))
+          << points << " points, goal " << goal;
+    }
+  }
 }
 
 }  // namespace

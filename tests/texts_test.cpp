@@ -54,6 +54,14 @@ TEST_P(TextsTest, EveryTextIsWellFormedConsoleText) {
   }
 }
 
+TEST_P(TextsTest, EveryPromptEndsWithTheInputMarker) {
+  const Texts& t = texts();
+  EXPECT_EQ(t.input_marker, "-->");
+  for (const std::string_view prompt : {t.friend_count_prompt, t.points_prompt, t.quit_prompt}) {
+    EXPECT_TRUE(prompt.ends_with(t.input_marker)) << prompt;
+  }
+}
+
 TEST_P(TextsTest, OnlyTheResultLineHoldsConversions) {
   for (const NamedText& text : screen_texts(texts())) {
     const auto percents = std::count(text.bytes.begin(), text.bytes.end(), '%');

@@ -1,17 +1,24 @@
 // poroneko-points on a web page: the same dialogue as the console program,
 // over a channel whose input is the lines the member sends from the page,
-// and with its steps reported to the page for the result card and the field.
+// with its steps reported to the page for the result card and the field;
+// and the calculator, which reads its fields with the dialogue's reader and
+// works out the same result, every tier's payout and the way to a goal.
 #include <emscripten.h>
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
+#include "answer.hpp"
 #include "dialogue.hpp"
 #include "dialogue_events.hpp"
 #include "reward.hpp"
+#include "settings.hpp"
 #include "texts.hpp"
 
 namespace {
@@ -33,45 +40,108 @@ EM_JS(void, page_write, (const char* bytes, std::size_t size),
 EM_JS(void, page_link, (const char* address, std::size_t size),
       { Module["poronekoLink"](UTF8ToString(address, size)); });
 
-/// Tells the page which question waits (0 friends, 1 points, 2 quit) and its text.
+/// Tells the page which question waits (an AnswerKind's value) and its prompt's text.
 EM_JS(void, page_asked, (int question, const char* text, std::size_t size),
       { Module["poronekoAsked"](question, UTF8ToString(text, size)); });
 
 /// Tells the page that an answer was taken (`taken`) or refused, its notice written next.
 EM_JS(void, page_answered, (int taken), { Module["poronekoAnswered"](taken != 0); });
 
-/// Hands the page the tier table, as space-separated decimal numbers.
-EM_JS(void, page_tiers, (const char* numbers, std::size_t size),
-      { Module["poronekoTiers"](UTF8ToString(numbers, size).split(" ")); });
+/// Hands the page a report: lines of a name, a space and a value.
+EM_JS(void, page_report, (const char* name, const char* text, std::size_t size),
+      { Module[UTF8ToString(name)](UTF8ToString(text, size)); });
 
-/// Hands the page one cycle's result, as space-separated decimal numbers.
-EM_JS(void, page_result, (const char* numbers, std::size_t size),
-      { Module["poronekoResult"](UTF8ToString(numbers, size).split(" ")); });
+/// The length in bytes of the calculator's field for `kind` (an AnswerKind's value), as UTF-8.
+EM_JS(std::size_t, page_field_size, (int kind), { return Module["poronekoField"](kind).length; });
+
+/// Copies the UTF-8 bytes of the calculator's field for `kind` to `buffer`.
+EM_JS(void, page_field_copy, (int kind, char* buffer),
+      { HEAPU8.set(Module["poronekoField"](kind), buffer); });
 
 /// Tells the page that the program has ended.
 EM_JS(void, page_end, (), { Module["poronekoEnd"](); });
 
-/// Decimal numbers joined by spaces, in a buffer big enough for a cycle's result.
-class NumberList {
+/// A report for the page: one line for each fact, its name, a space and its
+/// value, in a buffer sized for the longest one, every tier with its row.
+class Report {
  public:
-  /// Appends `value` in plain decimal.
-  void add(std::int64_t value) {
-    if (size_ > 0) text_[size_++] = ' ';
-    size_ = static_cast<std::size_t>(std::to_chars(text_ + size_, text_ + sizeof text_, value).ptr -
-                                     text_);
+  /// Adds the line `name value`, the number in plain decimal.
+  void add(std::string_view name, std::int64_t value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    if (end.ec != std::errc()) std::abort();
+    add(name, std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
   }
-  /// The numbers so far, joined by spaces.
-  const char* data() const { return text_; }
-  /// The length of data().
-  std::size_t size() const { return size_; }
+  /// Adds the line `name text`; `text` must hold no line end.
+  void add(std::string_view name, std::string_view text) {
+    append(name);
+    append(" ");
+    append(text);
+    append("\n");
+  }
+  /// Adds the line `name` with the worth of `monthly_points` in yen: their
+  /// yen in plain decimal, or "<1" for a month worth less than one yen.
+  void add_yen(std::string_view name, std::int64_t monthly_points) {
+    if (yen_below_one(monthly_points)) {
+      add(name, std::string_view("<1"));
+    } else {
+      add(name, yen_estimate(monthly_points));
+    }
+  }
+  /// Hands the report to the page's function `receiver`.
+  void send(const char* receiver) const { page_report(receiver, text_, size_); }
 
  private:
-  // Ten numbers of at most 20 characters each, and the spaces between them.
-  char text_[10 * 21] = {};
+  void append(std::string_view bytes) {
+    // The capacity is worked out for every line at its longest; this never happens.
+    if (bytes.size() > sizeof text_ - size_) std::abort();
+    for (const char byte : bytes) text_[size_++] = byte;
+  }
+
+  // The longest line: a name of at most 24 bytes, and a number of at most
+  // 20 characters or a notice of at most 160 bytes. Three fields, each with
+  // its value or its notice; the card's 12 lines; 5 lines a tier; the goal's 3.
+  static constexpr std::size_t longest_line = 24 + 1 + 160 + 1;
+  static constexpr std::size_t most_lines = 3 + 12 + 5 * reward_tiers.size() + 3;
+  char text_[most_lines * longest_line] = {};
   std::size_t size_ = 0;
 };
 
-/// The page as a Channel: output to the screen, input from the answer field.
+/// Adds the card's facts for `friends` at `points` per friend: the answers,
+/// the rate, its tier's index, the monthly points and yen, and below the top
+/// tier the friends still needed, the next rate and what its threshold gives.
+void report_result(Report& report, std::int32_t friends, std::int32_t points) {
+  const std::int32_t rate = reward_rate_percent(friends);
+  const std::int64_t monthly = compute_monthly_points(friends, points, rate);
+  report.add("friends", friends);
+  report.add("points", points);
+  report.add("rate", rate);
+  report.add("tier", static_cast<std::int64_t>(reward_tier_index(friends)));
+  report.add("monthly", monthly);
+  report.add("yen", yen_estimate(monthly));
+  report.add_yen("yen-shown", monthly);
+  if (const std::optional<NextTier> next = next_reward_tier(friends)) {
+    const std::int64_t next_monthly =
+        compute_monthly_points(next->min_friends, points, next->rate_percent);
+    report.add("friends-needed", next->friends_needed);
+    report.add("next-rate", next->rate_percent);
+    report.add("next-monthly", next_monthly);
+    report.add_yen("next-yen-shown", next_monthly);
+  }
+}
+
+/// Adds each tier's row at `points` per friend: the count shown, its monthly
+/// points and yen, and the length of its bar in per mille.
+void report_rows(Report& report, std::int32_t points) {
+  for (const TierPayout& payout : tier_payouts(points)) {
+    report.add("row-friends", payout.friends);
+    report.add("row-monthly", payout.monthly_points);
+    report.add_yen("row-yen-shown", payout.monthly_points);
+    report.add("row-bar", payout.bar_per_mille);
+  }
+}
+
+/// The console's page as a Channel: output to the screen, input from the answer field.
 class PageChannel final : public Channel {
  public:
   /// Hands the member's next line to the dialogue.
@@ -88,10 +158,10 @@ PageChannel channel;
 // The console writes out everything held before each wait for input.
 Console console(channel);
 
-/// The prompt text without its input marker and line ends: the question itself.
+/// The question of `prompt`: the prompt without its input marker and line ends.
 std::string_view question_text(std::string_view prompt) {
-  constexpr std::string_view marker = "-->";
-  if (prompt.ends_with(marker)) prompt.remove_suffix(marker.size());
+  if (prompt.ends_with(utf8_texts.input_marker))
+    prompt.remove_suffix(utf8_texts.input_marker.size());
   while (prompt.ends_with('\n')) prompt.remove_suffix(1);
   return prompt;
 }
@@ -99,8 +169,8 @@ std::string_view question_text(std::string_view prompt) {
 /// The dialogue's steps, passed on to the page.
 class PageEvents final : public DialogueEvents {
  public:
-  void asked(AnswerKind question) override {
-    const std::string_view text = question_text(prompt(question));
+  void asked(AnswerKind question, std::string_view prompt) override {
+    const std::string_view text = question_text(prompt);
     page_asked(static_cast<int>(question), text.data(), text.size());
   }
 
@@ -113,69 +183,100 @@ class PageEvents final : public DialogueEvents {
     page_answered(0);
   }
 
-  /// Friends, points, rate, monthly points, yen and the tier's index; then,
-  /// below the top tier, the friends still needed, the next rate, and the
-  /// monthly points and yen that the next tier's threshold would give.
   void result(const CycleResult& result) override {
-    NumberList numbers;
-    for (const std::int64_t value :
-         {std::int64_t{result.friend_count}, std::int64_t{result.points_per_friend},
-          std::int64_t{result.rate_percent}, result.monthly_points, result.yen}) {
-      numbers.add(value);
-    }
-    numbers.add(static_cast<std::int64_t>(reward_tier_index(result.friend_count)));
-    if (const std::optional<NextTier> next = next_reward_tier(result.friend_count)) {
-      const std::int64_t monthly =
-          compute_monthly_points(next->min_friends, result.points_per_friend, next->rate_percent);
-      numbers.add(next->friends_needed);
-      numbers.add(next->rate_percent);
-      numbers.add(monthly);
-      numbers.add(yen_estimate(monthly));
-    }
-    page_result(numbers.data(), numbers.size());
-  }
-
- private:
-  /// The prompt the dialogue writes for `question`.
-  static std::string_view prompt(AnswerKind question) {
-    switch (question) {
-      case AnswerKind::friend_count:
-        return utf8_texts.friend_count_prompt;
-      case AnswerKind::points:
-        return utf8_texts.points_prompt;
-      case AnswerKind::quit:
-        return utf8_texts.quit_prompt;
-      case AnswerKind::goal:  // (never asked in the dialogue)
-        break;
-    }
-    return {};
+    Report report;
+    report_result(report, result.friend_count, result.points_per_friend);
+    report_rows(report, result.points_per_friend);
+    report.send("poronekoResult");
   }
 };
 
-/// The publisher's web address: the first line of the website text.
-std::string_view website_address() {
-  const std::string_view text = utf8_texts.website_text;
-  return std::string_view(text.data(), text.find('\n'));
-}
-
-/// Hands the page the tier table: each tier's fewest friends and its rate, highest first.
-void send_tiers() {
-  NumberList numbers;
-  for (const RewardTier& tier : reward_tiers) {
-    numbers.add(tier.min_friends);
-    numbers.add(tier.rate_percent);
-  }
-  page_tiers(numbers.data(), numbers.size());
-}
-
 PageEvents events;
+
+/// A calculator field's bytes, in a buffer that grows to the longest one yet.
+class FieldText {
+ public:
+  /// The field of `kind` as the page holds it now.
+  std::string_view read(AnswerKind kind) {
+    const std::size_t size = page_field_size(static_cast<int>(kind));
+    if (size > capacity_) {
+      char* grown = static_cast<char*>(std::realloc(bytes_, size));
+      if (grown == nullptr) return {};
+      bytes_ = grown;
+      capacity_ = size;
+    }
+    if (size > 0) page_field_copy(static_cast<int>(kind), bytes_);
+    return std::string_view(bytes_, size);
+  }
+
+ private:
+  char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+FieldText field_text;
+
+/// Reads the calculator's field of `kind` as one answer, adding its value
+/// under `name`, or its notice (without its line end) under `name`-notice;
+/// an empty field adds nothing.
+std::optional<std::int32_t> read_field(Report& report, AnswerKind kind, std::string_view name,
+                                       std::string_view notice_name) {
+  const Answer answer = read_whole_answer(field_text.read(kind), utf8_texts, kind);
+  if (answer.status == AnswerStatus::value) {
+    report.add(name, answer.value);
+    return answer.value;
+  }
+  if (answer.status == AnswerStatus::end_of_input) return std::nullopt;
+  std::string_view notice = refusal_notice(utf8_texts, kind, answer.status);
+  if (notice.ends_with('\n')) notice.remove_suffix(1);
+  report.add(notice_name, notice);
+  return std::nullopt;
+}
+
+/// Adds the way to a goal of `goal` yen a month at `points` per friend: the
+/// friends it takes, and, with `friends` known, how many more, or that none
+/// reach it.
+void report_goal(Report& report, std::int32_t points, std::int32_t goal,
+                 std::optional<std::int32_t> friends) {
+  const std::optional<std::int32_t> needed = friends_for_goal(points, goal);
+  if (!needed) {
+    report.add("goal-unreachable", std::int64_t{1});
+    return;
+  }
+  report.add("goal-friends", *needed);
+  if (friends) report.add("goal-more", std::int64_t{*needed} - *friends);
+}
 
 }  // namespace
 
+/// The calculator: reads its three fields and hands the page what they give.
+extern "C" EMSCRIPTEN_KEEPALIVE void page_calculate() {
+  Report report;
+  const std::optional<std::int32_t> friends =
+      read_field(report, AnswerKind::friend_count, "friends-answer", "friends-notice");
+  const std::optional<std::int32_t> points =
+      read_field(report, AnswerKind::points, "points-answer", "points-notice");
+  const std::optional<std::int32_t> goal =
+      read_field(report, AnswerKind::goal, "target-answer", "target-notice");
+  if (friends && points) report_result(report, *friends, *points);
+  if (points) report_rows(report, *points);
+  if (points && goal && *goal > 0) report_goal(report, *points, *goal, friends);
+  report.send("poronekoCalculated");
+}
+
+/// Hands the page the tier table: each tier's fewest friends and its rate, highest first.
+extern "C" EMSCRIPTEN_KEEPALIVE void page_tiers() {
+  Report report;
+  for (const RewardTier& tier : reward_tiers) {
+    report.add("min-friends", tier.min_friends);
+    report.add("rate", tier.rate_percent);
+  }
+  report.send("poronekoTiers");
+}
+
 int main() {
-  const std::string_view address = website_address();
+  const std::string_view address = PORONEKO_WEBSITE_URL;
   page_link(address.data(), address.size());
-  send_tiers();
   run_dialogue(console, utf8_texts, events);
   page_end();
   return 0;

@@ -1,22 +1,38 @@
-// The page around the program: the screen that shows what it writes, the
-// answer field and buttons that give it its input a line at a time, as a
-// terminal does, and the result card with the tiers, from the numbers the
-// program hands over. The program itself is the compiled module above,
-// created afresh for every run. Nothing of the reward rules is here: the
-// tiers, the next tier and every number come from the program.
+// The page around the program, in two views. The calculator reads its
+// fields with the program's own reader, in an instance of the module that
+// runs no dialogue, and shows the card, every tier's payout and the way to a
+// goal from the facts the program hands back. The console view shows what
+// the program's dialogue writes and gives it its input a line at a time, as
+// a terminal does. Nothing of the reward rules is here: the tiers, the next
+// tier, each payout, the goal and every number come from the program.
 (function () {
   "use strict";
 
+  // The values of the program's AnswerKind.
+  var FRIENDS = 0;
+  var POINTS = 1;
   var QUIT = 2;
-  // What the field shows for each question: the unit beside it, the example
-  // in it, and the hint after an empty send.
+  var GOAL = 3;
+  // What the console's field shows for each question: the unit beside it,
+  // the example in it, and the hint after an empty send.
   var FIELD = [
     { unit: "人", example: "例：3", hint: "人数を入力してください（例：3）" },
     { unit: "ポイント", example: "例：500", hint: "ポイント数を入力してください（例：500）" },
     { unit: "", example: "", hint: "0（もう一度計算）か1（終了）を入力してください" },
   ];
+  // The calculator's fields, by the kind of answer each reads, and the names
+  // of their facts in the program's report.
+  var FIELDS = [
+    { kind: FRIENDS, id: "friends-field", notice: "friends-notice", key: "friends" },
+    { kind: POINTS, id: "points-field", notice: "points-notice", key: "points" },
+    { kind: GOAL, id: "target-field", notice: "target-notice", key: "target" },
+  ];
+  var NOTICE_DELAY = 500;
+  var ANNOUNCE_DELAY = 1000;
+  var LONGEST_VALUE = 32;
 
   var byId = document.getElementById.bind(document);
+  var body = document.body;
   var screen = byId("screen");
   var entry = byId("entry");
   var field = byId("answer");
@@ -26,17 +42,32 @@
   var sendButton = byId("send");
   var quitButtons = byId("quit");
   var restartButton = byId("restart");
+  var endedMessage = byId("ended");
+  var consoleAnnouncement = byId("console-announcement");
   var result = byId("result");
   var nextTier = byId("next-tier");
   var copied = byId("copied");
+  var announcement = byId("result-announcement");
+  var targetAnswer = byId("target-answer");
   var tierRows = byId("tiers").tBodies[0];
   var failure = byId("failure");
   var encoder = new TextEncoder();
+  var shared = {};
   var scrollQueued = false;
   var tiers = [];
-  var copyLine = "";
   var run = null;
+  var calculator = null;
   var visibleHeight = "";
+  var view = "calculator";
+  // Each view's last result, as the program reported it; the console's is
+  // "previous" once a new cycle has begun.
+  var results = { calculator: null, console: null };
+  var consolePrevious = false;
+  var facts = {};
+  var fieldBytes = [];
+  var noticeTimer = 0;
+  var announceTimer = 0;
+  var announced = "";
 
   // One run of the program: its input not yet read, the read that waits
   // for a line, the question asked last, and where its output goes on.
@@ -44,15 +75,48 @@
     this.pending = new Uint8Array(0);
     this.waiting = null;
     this.question = 0;
+    this.questionText = "";
+    this.notice = "";
     this.decoder = new TextDecoder("utf-8");
     this.address = "";
     this.tail = null;
     this.refusal = null;
   }
 
+  // The program's report: a fact on each line, its name, a space and its
+  // value; each tier's "row-" facts go to a row of their own.
+  function parseReport(text) {
+    var report = { rows: [] };
+    text.split("\n").forEach(function (line) {
+      var space = line.indexOf(" ");
+      if (space < 0) return;
+      var name = line.slice(0, space);
+      var value = line.slice(space + 1);
+      if (name.indexOf("row-") === 0) {
+        if (name === "row-friends") report.rows.push({});
+        report.rows[report.rows.length - 1][name.slice(4)] = value;
+      } else {
+        report[name] = value;
+      }
+    });
+    return report;
+  }
+
   // `digits`, a decimal integer as a string, with a comma between each group of three.
   function grouped(digits) {
     return digits.replace(/\B(?=(\d{3})+$)/g, ",");
+  }
+
+  // The yen a month is worth, as the program gave it: a number, or "<1".
+  function yenText(shown) {
+    if (shown === "<1") return "1円未満";
+    if (shown === "0") return "0円";
+    return "約" + grouped(shown) + "円";
+  }
+
+  // "N人なら毎月Pポイント（約Y円）", as parts for setParts().
+  function payoutParts(friends, monthly, yen) {
+    return ["", grouped(friends) + "人", "なら毎月", grouped(monthly) + "ポイント", "（", yenText(yen), "）"];
   }
 
   // The friend counts of tier `index` as a member reads them: "100人以上", "2〜4人".
@@ -61,6 +125,349 @@
     if (index === 0) return from + "人以上";
     return from + "〜" + (tiers[index - 1].from - 1) + "人";
   }
+
+  // The text of `element`, set only where it changes.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
+  // Fills `element` with `parts`: plain text, and at every odd place a figure
+  // with its unit, which is kept on one line but for a break after a digit
+  // group's comma. Set only where the text changes.
+  function setParts(element, parts) {
+    var text = parts.join("");
+    if (element.textContent === text) return;
+    element.textContent = "";
+    parts.forEach(function (part, index) {
+      if (index % 2 === 0) {
+        if (part !== "") element.appendChild(document.createTextNode(part));
+        return;
+      }
+      var figure = element.appendChild(document.createElement("span"));
+      figure.className = "figure";
+      var pieces = part.split(",");
+      pieces.forEach(function (piece, at) {
+        if (at > 0) figure.appendChild(document.createElement("wbr"));
+        figure.appendChild(document.createTextNode(at < pieces.length - 1 ? piece + "," : piece));
+      });
+    });
+  }
+
+  function setData(element, name, value) {
+    if (value === undefined || value === null) element.removeAttribute("data-" + name);
+    else element.setAttribute("data-" + name, value);
+  }
+
+  // The line that share and copy give for `shown`: the page's name, the
+  // answers, the result and the rate.
+  function shareLine(shown) {
+    return document.title + "：友達" + grouped(shown.friends) + "人（1人あたり約" +
+      grouped(shown.points) + "ポイント）→ 毎月" + grouped(shown.monthly) + "ポイント（" +
+      yenText(shown["yen-shown"]) + "）・還元率" + shown.rate + "%";
+  }
+
+  // The page's own address with the answers as its fragment, for a page
+  // served over http(s); none for a page opened from disk.
+  function shareLink(shown) {
+    if (!/^https?:$/.test(location.protocol)) return "";
+    var link = location.href.split("#")[0] + "#friends=" + shown.friends + "&points=" + shown.points;
+    if (shown.target !== undefined) link += "&target=" + shown.target;
+    return link;
+  }
+
+  // Shows the result of the view in front on the card, and its tiers in the table.
+  function showCard() {
+    var shown = results[view];
+    var state = shown === null ? "empty" : view === "console" && consolePrevious ? "previous" : "current";
+    result.setAttribute("data-state", state);
+    ["friends", "points", "rate", "monthly", "yen"].forEach(function (name) {
+      setData(result, name, shown && shown[name]);
+    });
+    var next = shown && shown["friends-needed"] !== undefined ? shown : null;
+    setData(nextTier, "friends-needed", next && next["friends-needed"]);
+    setData(nextTier, "next-rate", next && next["next-rate"]);
+    setData(nextTier, "next-monthly", next && next["next-monthly"]);
+    if (shown === null) {
+      ["basis", "points", "yen", "rate", "next-tier"].forEach(function (id) {
+        setText(byId(id), "");
+      });
+    } else {
+      var tier = Number(shown.tier);
+      setParts(byId("basis"), ["友達", grouped(shown.friends) + "人", " × 1人あたり",
+        "約" + grouped(shown.points) + "ポイント"]);
+      setParts(byId("points"), ["", grouped(shown.monthly) + "ポイント"]);
+      setParts(byId("yen"), ["", yenText(shown["yen-shown"])]);
+      setParts(byId("rate"), ["", "還元率" + shown.rate + "%", "（友達", tierName(tier), "）"]);
+      setParts(nextTier, next
+        ? ["あと", grouped(next["friends-needed"]) + "人", "紹介すると", "還元率" + next["next-rate"] + "%",
+          "（毎月", grouped(next["next-monthly"]) + "ポイント", "・", yenText(next["next-yen-shown"]), "）"]
+        : ["最高の", "還元率" + shown.rate + "%", "が適用されています"]);
+    }
+    showTierRows(view === "console" ? shown : facts);
+  }
+
+  // Fills the tier table's payouts from `shown`'s rows, marking the tier of its friends.
+  function showTierRows(shown) {
+    var rows = (shown && shown.rows) || [];
+    var member = shown && shown.tier !== undefined ? Number(shown.tier) : -1;
+    Array.prototype.forEach.call(tierRows.rows, function (row, index) {
+      var payout = rows[index];
+      var cell = row.cells[2];
+      setData(row, "monthly", payout && payout.monthly);
+      setData(row, "bar", payout && payout.bar);
+      var mine = index === member;
+      if (mine) row.setAttribute("aria-current", "true");
+      else row.removeAttribute("aria-current");
+      setData(row, "member-monthly", mine ? shown.monthly : null);
+      setParts(cell.querySelector(".payout"),
+        payout ? payoutParts(payout.friends, payout.monthly, payout["yen-shown"]) : []);
+      var own = mine ? payoutParts(shown.friends, shown.monthly, shown["yen-shown"]) : [];
+      if (mine) own[0] = "あなたの";
+      setParts(cell.querySelector(".member"), own);
+      cell.querySelector(".bar").style.width = payout ? Number(payout.bar) / 10 + "%" : "0";
+    });
+  }
+
+  // Builds the tier table from the program's list: fewest friends and rate, highest first.
+  function showTiers(text) {
+    tiers = [];
+    text.split("\n").forEach(function (line) {
+      var parts = line.split(" ");
+      if (parts[0] === "min-friends") tiers.push({ from: Number(parts[1]) });
+      else if (parts[0] === "rate") tiers[tiers.length - 1].rate = parts[1];
+    });
+    tierRows.textContent = "";
+    tiers.forEach(function (tier, index) {
+      var row = tierRows.insertRow();
+      row.setAttribute("data-min-friends", tier.from);
+      row.setAttribute("data-rate", tier.rate);
+      var name = document.createElement("th");
+      name.scope = "row";
+      setParts(name, ["", tierName(index)]);
+      row.appendChild(name);
+      setParts(row.insertCell(), ["", tier.rate + "%"]);
+      var cell = row.insertCell();
+      ["payout", "member", "bar"].forEach(function (part) {
+        var element = cell.appendChild(document.createElement("span"));
+        element.className = part;
+      });
+      cell.querySelector(".bar").setAttribute("aria-hidden", "true");
+    });
+    showCard();
+  }
+
+  // The calculator --------------------------------------------------------------
+
+  // Reads the fields through the program and shows what they give.
+  function calculate() {
+    if (calculator === null) return;
+    fieldBytes = [];
+    FIELDS.forEach(function (shown) {
+      fieldBytes[shown.kind] = encoder.encode(byId(shown.id).value);
+    });
+    calculator._page_calculate();
+  }
+
+  // The program's report on the fields.
+  function calculated(text) {
+    facts = parseReport(text);
+    var shown = facts.monthly !== undefined ? facts : null;
+    if (shown !== null) {
+      shown.friends = facts["friends-answer"];
+      shown.points = facts["points-answer"];
+      shown.target = facts["target-answer"];
+    }
+    results.calculator = shown;
+    FIELDS.forEach(function (shownField) {
+      if (facts[shownField.notice] === undefined) showNotice(shownField, "");
+    });
+    showGoal();
+    if (view === "calculator") showCard();
+  }
+
+  // The way to the goal, where one is set and the points are known.
+  function showGoal() {
+    var goal = facts["target-answer"];
+    var parts = [];
+    setData(targetAnswer, "friends-for-target", facts["goal-friends"]);
+    if (facts["goal-unreachable"] !== undefined) {
+      parts = ["このポイント数では、何人紹介しても届きません"];
+    } else if (facts["goal-friends"] !== undefined) {
+      var more = facts["goal-more"];
+      var yen = grouped(goal) + "円";
+      if (more !== undefined && Number(more) <= 0) {
+        parts = ["今の人数で毎月", yen, "に届いています"];
+      } else {
+        parts = ["毎月", yen, "受け取るには、友達が", grouped(facts["goal-friends"]) + "人", "必要です"];
+        if (more !== undefined) parts.push("（あと", grouped(more) + "人", "）");
+      }
+    }
+    setParts(targetAnswer, parts);
+  }
+
+  // Shows `text` as the notice of the calculator's field `shown`, and marks the field.
+  function showNotice(shown, text) {
+    var input = byId(shown.id);
+    setText(byId(shown.notice), text);
+    if (text === "") input.removeAttribute("aria-invalid");
+    else input.setAttribute("aria-invalid", "true");
+  }
+
+  // Shows every field's notice as the last report gave it.
+  function showNotices() {
+    clearTimeout(noticeTimer);
+    FIELDS.forEach(function (shown) {
+      showNotice(shown, facts[shown.notice] || "");
+    });
+  }
+
+  // Tells a screen reader the calculator's new result, once.
+  function announce() {
+    clearTimeout(announceTimer);
+    var shown = results.calculator;
+    if (shown === null || view !== "calculator") return;
+    var text = "計算結果：毎月" + grouped(shown.monthly) + "ポイント（" + yenText(shown["yen-shown"]) +
+      "）、還元率" + shown.rate + "%";
+    if (text === announced) return;
+    announced = text;
+    announcement.textContent = text;
+  }
+
+  function fieldChanged(event) {
+    if (event.isComposing) return;
+    calculate();
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(showNotices, NOTICE_DELAY);
+    clearTimeout(announceTimer);
+    announceTimer = setTimeout(announce, ANNOUNCE_DELAY);
+  }
+
+  function fieldLeft() {
+    showNotices();
+    announce();
+  }
+
+  // The answers of the address's fragment (#friends=12&points=1500&target=1000)
+  // into the fields, read as if typed; a value that is not percent-encoded
+  // UTF-8, is longer than 32 characters or stands under another key is left
+  // out, and of a key given twice the first counts. "#console" opens the
+  // console view.
+  function readFragment() {
+    var fragment = location.hash.slice(1);
+    if (fragment === "console") {
+      showView("console", false);
+      return;
+    }
+    var values = {};
+    fragment.split("&").forEach(function (part) {
+      var equals = part.indexOf("=");
+      if (equals < 0) return;
+      var key = part.slice(0, equals);
+      var raw = part.slice(equals + 1);
+      if (values[key] !== undefined || raw.length > LONGEST_VALUE * 9) return;
+      try {
+        var value = decodeURIComponent(raw);
+      } catch (error) {
+        return;
+      }
+      if (Array.from(value).length <= LONGEST_VALUE) values[key] = value;
+    });
+    var known = FIELDS.filter(function (shown) {
+      return typeof values[shown.key] === "string";
+    });
+    if (known.length === 0) return;
+    FIELDS.forEach(function (shown) {
+      byId(shown.id).value = values[shown.key] || "";
+    });
+    showView("calculator", false);
+    calculate();
+    showNotices();
+  }
+
+  function startCalculator() {
+    createPoronekoPoints({
+      noInitialRun: true,
+      poronekoShared: shared,
+      poronekoField: function (kind) {
+        return fieldBytes[kind] || new Uint8Array(0);
+      },
+      poronekoCalculated: calculated,
+      poronekoTiers: showTiers,
+    }).then(function (instance) {
+      calculator = instance;
+      instance._page_tiers();
+      calculate();
+      showNotices();
+    }, function (error) {
+      console.error(error);
+      cannotRun();
+    });
+  }
+
+  // Share and copy -----------------------------------------------------------------
+
+  function shown(text) {
+    return function () {
+      copied.textContent = text;
+    };
+  }
+
+  function copyLine(line) {
+    var refused = shown("コピーできませんでした。結果を選択してコピーしてください");
+    try {
+      navigator.clipboard.writeText(line).then(shown("コピーしました"), refused);
+    } catch (error) {
+      refused();
+    }
+  }
+
+  function fullLine() {
+    var current = results[view];
+    if (current === null) return "";
+    var link = shareLink(current);
+    return shareLine(current) + (link === "" ? "" : " " + link);
+  }
+
+  function shareResult() {
+    var line = fullLine();
+    if (line === "") return;
+    copied.textContent = "";
+    if (!navigator.share) {
+      copyLine(line);
+      return;
+    }
+    navigator.share({ text: line }).catch(function (error) {
+      // A share sheet closed without sharing says nothing.
+      if (error && error.name !== "AbortError") copyLine(line);
+    });
+  }
+
+  // The views ----------------------------------------------------------------------
+
+  // Brings the view `name` to the front; with `focus`, its first control takes the focus.
+  function showView(name, focus) {
+    view = name;
+    body.setAttribute("data-view", name);
+    byId("calculator-view").hidden = name !== "calculator";
+    byId("console-view").hidden = name !== "console";
+    byId("view-calculator").setAttribute("aria-pressed", String(name === "calculator"));
+    byId("view-console").setAttribute("aria-pressed", String(name === "console"));
+    var address = location.href.split("#")[0] + (name === "console" ? "#console" : "");
+    if (address !== location.href) history.replaceState(null, "", address);
+    copied.textContent = "";
+    if (name === "console" && run === null) {
+      // The console's screen needs the room; the table opens on a tap.
+      byId("tier-section").open = false;
+      start();
+    }
+    showCard();
+    if (!focus) return;
+    if (name === "calculator") byId("friends-field").focus();
+    else if (!field.hidden && !field.disabled) field.focus();
+    else if (!endedMessage.hidden) endedMessage.focus();
+  }
+
+  // The console view ----------------------------------------------------------------
 
   // Scrolls to the newest text once per animation frame, however many writes came.
   function queueScroll() {
@@ -102,14 +509,17 @@
   }
 
   // Adds the program's output to the screen, a refusal notice's line in a
-  // marked span of its own; an address split between two writes is still
-  // found, since the search starts far enough back.
+  // marked span of its own, which is also told to a screen reader; an
+  // address split between two writes is still found, since the search
+  // starts far enough back.
   function showOutput(text) {
     if (text === "") return;
     queueScroll();
     if (run.refusal !== null) {
       var end = text.indexOf("\n") + 1;
-      appendText(end === 0 ? text : text.slice(0, end), run.refusal);
+      var line = end === 0 ? text : text.slice(0, end);
+      appendText(line, run.refusal);
+      run.notice += line;
       if (end === 0) return;
       run.refusal = null;
       run.tail = null;
@@ -131,7 +541,6 @@
 
   function showHint(text) {
     hint.textContent = text;
-    hint.hidden = text === "";
   }
 
   function setState(state) {
@@ -140,7 +549,7 @@
     var ended = state === "ended";
     field.disabled = ended;
     sendButton.disabled = !waiting;
-    [field, question, unit, sendButton].forEach(function (element) {
+    [field, unit, sendButton].forEach(function (element) {
       element.hidden = ended;
     });
     quitButtons.hidden = ended || run === null || run.question !== QUIT;
@@ -148,6 +557,7 @@
       button.disabled = !waiting;
     });
     restartButton.hidden = !ended;
+    endedMessage.hidden = !ended;
     if (ended) showHint("");
   }
 
@@ -159,15 +569,19 @@
   }
 
   // The program's read: the next bytes of input, waiting for the member's
-  // next line when there are none.
+  // next line when there are none. The question that waits, after the
+  // notice of a refused answer, is told to a screen reader.
   function read(size) {
     if (run.pending.length > 0) return Promise.resolve(takeInput(size));
-    var shown = FIELD[run.question];
-    unit.textContent = shown.unit;
-    field.placeholder = shown.example;
+    var shownField = FIELD[run.question];
+    unit.textContent = shownField.unit;
+    field.placeholder = shownField.example;
     field.inputMode = run.question === QUIT ? "text" : "numeric";
     setState("waiting");
-    if (document.activeElement !== field) field.focus({ preventScroll: true });
+    consoleAnnouncement.textContent = run.notice.trim() === ""
+      ? run.questionText : run.notice.trim() + " " + run.questionText;
+    run.notice = "";
+    if (view === "console" && document.activeElement !== field) field.focus({ preventScroll: true });
     var current = run;
     return new Promise(function (resolve) {
       current.waiting = { resolve: resolve, size: size };
@@ -190,10 +604,16 @@
     waiting.resolve(takeInput(waiting.size));
   }
 
-  // The question the program reads an answer for next.
+  // The question the program reads an answer for next; a new cycle's first
+  // question makes the last result the previous one.
   function asked(index, text) {
     run.question = index;
+    run.questionText = text;
     question.textContent = text;
+    if (index === FRIENDS && results.console !== null && !consolePrevious) {
+      consolePrevious = true;
+      if (view === "console") showCard();
+    }
   }
 
   // An answer taken clears the mark of a refused one; a refused one sets it,
@@ -209,72 +629,12 @@
     run.tail = null;
   }
 
-  // Builds the tier table from the program's list: fewest friends and rate, highest first.
-  function showTiers(numbers) {
-    tiers = [];
-    for (var i = 0; i + 1 < numbers.length; i += 2) {
-      tiers.push({ from: Number(numbers[i]), rate: numbers[i + 1] });
-    }
-    tierRows.textContent = "";
-    tiers.forEach(function (tier, index) {
-      var row = tierRows.insertRow();
-      row.insertCell().textContent = tierName(index);
-      row.insertCell().textContent = tier.rate + "%";
-    });
-  }
-
-  // Shows one cycle's result: friends, points, rate, monthly points, yen and
-  // the tier's index, then, below the top tier, the friends still needed,
-  // the next rate, and the monthly points and yen it would give.
-  function showResult(numbers) {
-    var names = ["friends", "points", "rate", "monthly", "yen"];
-    names.forEach(function (name, index) {
-      result.setAttribute("data-" + name, numbers[index]);
-    });
-    var tier = Number(numbers[5]);
-    var monthly = grouped(numbers[3]) + "ポイント";
-    var yen = "約" + grouped(numbers[4]) + "円";
-    byId("points").textContent = monthly;
-    byId("yen").textContent = yen;
-    byId("rate").textContent = "還元率" + numbers[2] + "%（友達" + tierName(tier) + "）";
-    var next = numbers.slice(6);
-    ["friends-needed", "next-rate", "next-monthly"].forEach(function (name, index) {
-      if (next.length > 0) nextTier.setAttribute("data-" + name, next[index]);
-      else nextTier.removeAttribute("data-" + name);
-    });
-    nextTier.textContent = next.length > 0
-      ? "あと" + grouped(next[0]) + "人紹介すると還元率" + next[1] + "%（毎月" +
-        grouped(next[2]) + "ポイント・約" + grouped(next[3]) + "円）"
-      : "最高の還元率" + numbers[2] + "%が適用されています";
-    Array.prototype.forEach.call(tierRows.rows, function (row, index) {
-      if (index === tier) row.setAttribute("aria-current", "true");
-      else row.removeAttribute("aria-current");
-    });
-    copyLine = "友達" + grouped(numbers[0]) + "人 × 1人あたり" + grouped(numbers[1]) +
-      "ポイント → 毎月" + monthly + "（" + yen + "）";
+  // One cycle's result, as the program reported it.
+  function consoleResult(text) {
+    results.console = parseReport(text);
+    consolePrevious = false;
     copied.textContent = "";
-    result.hidden = false;
-  }
-
-  function clearResult() {
-    result.hidden = true;
-    Array.prototype.forEach.call(tierRows.rows, function (row) {
-      row.removeAttribute("aria-current");
-    });
-  }
-
-  function copyResult() {
-    var shown = function (text) {
-      return function () {
-        copied.textContent = text;
-      };
-    };
-    var refused = shown("コピーできませんでした。結果を選択してコピーしてください");
-    try {
-      navigator.clipboard.writeText(copyLine).then(shown("コピーしました"), refused);
-    } catch (error) {
-      refused();
-    }
+    if (view === "console") showCard();
   }
 
   // Keeps the card and the field on the screen: a phone's keyboard shrinks
@@ -285,30 +645,33 @@
     var visible = window.visualViewport;
     if (!visible) return;
     var height = Math.round(visible.height);
-    var shown = height < window.innerHeight ? height + "px" : "100dvh";
+    var shownHeight = height < window.innerHeight ? height + "px" : "100dvh";
     // Setting it, even to the same value, restyles the whole page, and a
     // scroll sends this many times a second.
-    if (shown !== visibleHeight) {
-      visibleHeight = shown;
-      document.documentElement.style.setProperty("--visible-height", shown);
+    if (shownHeight !== visibleHeight) {
+      visibleHeight = shownHeight;
+      document.documentElement.style.setProperty("--visible-height", shownHeight);
     }
-    if (visible.offsetTop > 0) window.scrollTo(0, 0);
+    if (view === "console" && visible.offsetTop > 0) window.scrollTo(0, 0);
   }
 
   function start() {
     screen.textContent = "";
-    clearResult();
+    results.console = null;
+    consolePrevious = false;
     showHint("");
     field.removeAttribute("aria-invalid");
     run = new Run();
     var current = run;
     setState("running");
+    if (view === "console") showCard();
     var mine = function (handler) {
       return function () {
         if (current === run) handler.apply(null, arguments);
       };
     };
     createPoronekoPoints({
+      poronekoShared: shared,
       poronekoRead: read,
       poronekoWrite: mine(function (bytes) {
         showOutput(run.decoder.decode(bytes, { stream: true }));
@@ -318,11 +681,11 @@
       }),
       poronekoAsked: mine(asked),
       poronekoAnswered: mine(answered),
-      poronekoTiers: mine(showTiers),
-      poronekoResult: mine(showResult),
+      poronekoResult: mine(consoleResult),
       poronekoEnd: mine(function () {
         showOutput(run.decoder.decode());
         setState("ended");
+        if (view === "console") endedMessage.focus({ preventScroll: true });
       }),
     }).catch(function (error) {
       console.error(error);
@@ -331,12 +694,14 @@
   }
 
   // The program could not start (no WebAssembly here, or a policy that
-  // forbids it): says so, where the screen would otherwise stay empty.
+  // forbids it): says so, where the page would otherwise do nothing.
   function cannotRun() {
     setState("ended");
     restartButton.hidden = true;
-    screen.hidden = true;
-    entry.hidden = true;
+    endedMessage.hidden = true;
+    ["console-view", "calculator-view", "result", "tier-section", "views"].forEach(function (id) {
+      byId(id).hidden = true;
+    });
     failure.hidden = false;
   }
 
@@ -368,16 +733,45 @@
     start();
   });
 
-  byId("copy").addEventListener("click", copyResult);
+  FIELDS.forEach(function (shownField) {
+    var input = byId(shownField.id);
+    input.addEventListener("input", fieldChanged);
+    input.addEventListener("compositionend", fieldChanged);
+    input.addEventListener("blur", fieldLeft);
+  });
+  byId("fields").addEventListener("submit", function (event) {
+    event.preventDefault();
+    fieldLeft();
+  });
+  byId("copy").addEventListener("click", function () {
+    copied.textContent = "";
+    copyLine(fullLine());
+  });
+  byId("share").addEventListener("click", shareResult);
+  byId("view-calculator").addEventListener("click", function () {
+    showView("calculator", true);
+  });
+  byId("view-console").addEventListener("click", function () {
+    showView("console", true);
+  });
+  window.addEventListener("hashchange", readFragment);
 
   // The screen shows its newest text when it grows or shrinks, as when the
   // hint or the quit buttons come and go below it.
-  if (window.ResizeObserver) new ResizeObserver(queueScroll).observe(screen);
+  // A field that takes the focus scrolls into view below the calculator's
+  // card, which stays at the top.
+  if (window.ResizeObserver) {
+    new ResizeObserver(queueScroll).observe(screen);
+    new ResizeObserver(function () {
+      document.documentElement.style.setProperty("--card-height", result.offsetHeight + "px");
+    }).observe(result);
+  }
   if (window.visualViewport) {
     window.visualViewport.addEventListener("resize", keepInView);
     window.visualViewport.addEventListener("scroll", keepInView);
     keepInView();
   }
 
-  start();
+  startCalculator();
+  readFragment();
 })();

@@ -150,7 +150,12 @@ class Page:
         self.url = url
 
     def open(self):
-        self.driver.get(self.url)
+        """Opens the console view afresh, as its own address does."""
+        address = self.url + "#console"
+        if self.driver.current_url == address:
+            self.driver.refresh()
+        else:
+            self.driver.get(address)
         self.wait_for_state("waiting")
 
     def element(self, element_id):
@@ -291,7 +296,7 @@ def check_empty_send(page, question):
     """Enter and 送信 with nothing typed show the question's hint and send nothing."""
     for sending in (page.enter, lambda: page.click("send")):
         before = page.screen()
-        page.driver.execute_script("document.getElementById('hint').hidden = true;")
+        page.driver.execute_script("document.getElementById('hint').textContent = '';")
         sending()
         hint = page.element("hint")
         check(hint.is_displayed() and hint.text == HINTS[question],
@@ -299,7 +304,7 @@ def check_empty_send(page, question):
         check(page.screen() == before and page.state() == "waiting",
               f"at {question}, an empty send reached the program")
     page.type_keys("x")
-    check(not page.element("hint").is_displayed(), "the hint stays while typing")
+    check(page.element("hint").text == "", "the hint stays while typing")
     page.element("answer").clear()
 
 
@@ -360,10 +365,12 @@ def case_controls(page, args):
     page.wait_for_state("ended")
     check(page.screen() == before + "1\n", f"終了する did not send 1: {page.screen()[-20:]!r}")
 
-    # After the end nothing has the focus, so that a stray Enter does nothing.
+    # After the end the focus is on the message that says so, so that a stray
+    # Enter does nothing.
     check(page.element("restart").is_displayed(), "no 最初から計算する after the end")
     check(page.element("restart").text == "最初から計算する", "the restart button's label")
-    check(page.focused_id() != "restart", "最初から計算する took the focus")
+    check(page.focused_id() == "ended" and page.element("ended").text == "計算を終えました",
+          f"after the end the focus is on {page.focused_id()!r}")
     check(not page.element("answer").is_displayed(), "the field shows after the end")
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
@@ -371,14 +378,16 @@ def case_controls(page, args):
     ActionChains(page.driver).send_keys(Keys.ENTER).perform()
     ActionChains(page.driver).send_keys(" ").perform()
     check(page.state() == "ended" and page.screen() == ended, "a stray key restarted the program")
-    check(page.element("result").is_displayed(), "the card went before 最初から計算する")
+    check(page.element("result").get_attribute("data-state") == "current",
+          "the card went before 最初から計算する")
 
     # 最初から計算する: a fresh program on a clean screen, without the card.
     page.click("restart")
     check_waiting_at(page, FRIEND_QUESTION, "numeric", "人", "例：3")
     check(ended.startswith(page.screen()), "the restarted screen is not the opening")
     check(page.screen().endswith(FRIEND_QUESTION + "\n-->"), "restart did not clear the screen")
-    check(not page.element("result").is_displayed(), "restart did not clear the card")
+    check(page.element("result").get_attribute("data-state") == "empty",
+          "restart did not clear the card")
 
     # A refused answer: its notice's line is marked, and so is the field until
     # an answer is taken; the notice stands once, as on a terminal.
@@ -427,12 +436,12 @@ def case_controls(page, args):
       const live = Array.from(document.querySelectorAll('[aria-live], [role=log], [role=status]'));
       return {lang: document.documentElement.lang,
               screenLive: live.some(e => e === screen || e.contains(screen)),
-              resultStatus: document.getElementById('result').getAttribute('role'),
+              resultLive: live.some(e => e.id === 'result' || e.contains(document.getElementById('result'))),
               viewport: document.querySelector('meta[name=viewport]').content,
               heading: Array.from(document.querySelectorAll('h1'), h => h.textContent),
               main: document.querySelectorAll('main').length,
               whiteSpace: style.whiteSpace, compat: document.compatMode};""")
-    check(facts["lang"] == "ja" and not facts["screenLive"] and facts["resultStatus"] == "status",
+    check(facts["lang"] == "ja" and not facts["screenLive"] and not facts["resultLive"],
           f"page facts: {facts}")
     check("interactive-widget=resizes-content" in facts["viewport"], f"viewport: {facts}")
     check(facts["heading"] == [TITLE] and facts["main"] == 1, f"heading or main: {facts}")
@@ -449,7 +458,7 @@ TIERS = [["100人以上", "35%"], ["10〜99人", "30%"], ["5〜9人", "25%"], ["
 # Each row: the two answers; the card's points, yen and rate lines, its
 # numbers, the tier's row, and the next tier's line and numbers (None at the top).
 RESULTS = [
-    ("0 500", "0ポイント", "約0円", "還元率10%（友達0〜1人）", ("0", "500", "10", "0", "0"), 4,
+    ("0 500", "0ポイント", "0円", "還元率10%（友達0〜1人）", ("0", "500", "10", "0", "0"), 4,
      "あと2人紹介すると還元率20%（毎月200ポイント・約20円）", ("2", "20", "200")),
     ("1 500", "50ポイント", "約5円", "還元率10%（友達0〜1人）", ("1", "500", "10", "50", "5"), 4,
      "あと1人紹介すると還元率20%（毎月200ポイント・約20円）", ("1", "20", "200")),
@@ -477,12 +486,12 @@ def card(page):
       const next = document.getElementById('next-tier');
       const text = id => document.getElementById(id).textContent;
       const numbers = (element, names) => names.map(name => element.getAttribute('data-' + name));
-      return {shown: card.getClientRects().length > 0, points: text('points'), yen: text('yen'),
+      return {shown: card.getAttribute('data-state') !== 'empty', points: text('points'), yen: text('yen'),
               rate: text('rate'), next: text('next-tier'),
               numbers: numbers(card, ['friends', 'points', 'rate', 'monthly', 'yen']),
               nextNumbers: numbers(next, ['friends-needed', 'next-rate', 'next-monthly']),
               tiers: Array.from(document.querySelectorAll('#tiers tbody tr'),
-                                row => Array.from(row.cells, cell => cell.textContent)),
+                                row => Array.from(row.cells, cell => cell.textContent).slice(0, 2)),
               current: Array.from(document.querySelectorAll('#tiers tbody tr'),
                                   row => row.getAttribute('aria-current'))};""")
 
@@ -531,7 +540,7 @@ def case_copy(page, args):
         while page.element("copied").text == "" and time.monotonic() < deadline:
             time.sleep(0.01)
         copied = page.driver.execute_script("return window.clipboardText;")
-        check(copied == "友達3人 × 1人あたり500ポイント → 毎月300ポイント（約30円）",
+        check(copied == "ぽろねこ友達還元ポイント計算：友達3人（1人あたり約500ポイント）→ 毎月300ポイント（約30円）・還元率20%",
               f"the copied line is {copied!r}")
         check(page.element("copied").text == message,
               f"after the copy {'refused' if refuse else 'taken'}: {page.element('copied').text!r}")
@@ -621,7 +630,7 @@ def case_phone(page, args):
     quit_button(page, "1").click()
     page.wait_for_state("ended")
     sizes += heights(page)
-    page.driver.execute_script("document.getElementById('tier-list').open = true;")
+    page.driver.execute_script("document.getElementById('tier-section').open = true;")
     names = {name for name, _ in sizes}
     check({"send", "copy", "restart", "answer", "もう一度計算する", "終了する"} <= names,
           f"not every control was measured: {names}")
@@ -636,7 +645,7 @@ def in_view(page):
         const box = document.getElementById(id).getBoundingClientRect();
         return box.height > 0 && box.top >= 0 && box.bottom <= view.height + 0.5;
       };
-      return {card: document.getElementById('result').hidden || inside('result'),
+      return {card: document.getElementById('result').dataset.state === 'empty' || inside('points'),
               field: inside('answer'), height: view.height};""")
 
 
@@ -663,9 +672,9 @@ def case_font_size(page, args):
     check(sizes == ["24px"] * 3, f"at a 24 px default the texts are {sizes}")
 
 
-PAGE_TEXTS = {"title": TITLE, "heading": TITLE, "send": "送信", "restart": "最初から計算する",
+PAGE_TEXTS = {"title": TITLE, "heading": TITLE, "send": "次へ", "restart": "最初から計算する",
               "copy": "結果をコピー", "quit": ["もう一度計算する", "終了する"],
-              "tiers": "還元率表", "screen": "計算プログラムの画面"}
+              "tiers": "還元率と毎月のポイント", "screen": "計算プログラムの画面"}
 
 
 def case_page_texts(page, args):
@@ -676,7 +685,7 @@ def case_page_texts(page, args):
       return {title: document.title, heading: document.querySelector('h1').textContent,
               send: text('send'), restart: text('restart'), copy: text('copy'),
               quit: Array.from(document.querySelectorAll('#quit button'), b => b.textContent),
-              tiers: document.querySelector('#tier-list summary').textContent,
+              tiers: document.querySelector('#tier-section summary').textContent,
               screen: document.getElementById('screen').getAttribute('aria-label'),
               encoding: document.characterSet};""")
     check(texts.pop("encoding") == "UTF-8", "the page is not read as UTF-8")
@@ -806,7 +815,8 @@ def case_without_webassembly(page, args):
           return {failure: visible('failure'), entry: visible('entry'),
                   text: document.getElementById('failure').textContent,
                   screen: document.getElementById('screen').textContent};""")
-    check(shown["failure"] and "動かせませんでした" in shown["text"],
+    check(shown["failure"] and
+          shown["text"] == "お使いのブラウザーでは計算できません。新しいブラウザーでお試しください。",
           f"no notice that the program cannot run: {shown}")
     check(not shown["entry"] and shown["screen"] == "",
           f"the answer field or a screen is shown for a program that never ran: {shown}")
