@@ -46,7 +46,14 @@ function(poroneko_link_console_program target)
     # libgcc, a static archive, after it: the helpers that the compiler
     # calls where the processor lacks an instruction (64-bit division on
     # 32-bit Arm and x86), copied into the program; elsewhere it adds nothing.
-    target_link_libraries(${target} PRIVATE "$<${release}:c;gcc>")
+    set(libraries c gcc)
+    if(PORONEKO_STATIC)
+      # libgcc's unwinder too, which the static C library's cleanup calls
+      # (on 32-bit Arm even its start), and the C library again for what
+      # the unwinder calls.
+      list(APPEND libraries gcc_eh c)
+    endif()
+    target_link_libraries(${target} PRIVATE "$<${release}:${libraries}>")
     if(NOT CMAKE_OBJCOPY)
       message(FATAL_ERROR "objcopy is needed to link ${target} (Debian: binutils)")
     endif()
