@@ -84,10 +84,8 @@ WrittenTranscript read_written(const std::filesystem::path& path) {
       if (!written.output.empty() && written.output.back() == '\n') written.output.pop_back();
       return written;
     } else {
-      fail(path, "line " + std::to_string(number) +
-                     " is not a comment, \"encodings:\", "
-                     "\"input:\", \"part:\" or \"output:\": " +
-                     line);
+      const std::string known = "a comment, \"encodings:\", \"input:\", \"part:\" or \"output:\"";
+      fail(path, "line " + std::to_string(number) + " is not " + known + ": " + line);
     }
   }
   fail(path, "no \"output:\" line");
