@@ -110,6 +110,11 @@ bool StandardChannel::write(std::string_view bytes) {
   return true;
 }
 
+const Conventions system_conventions = Conventions::posix;
+
+// A terminal's title belongs to the shell, which sets its own.
+void show_title_while_running() {}
+
 const Texts& screen_texts() {
   // The locale's name alone decides: setlocale() would cost time at every
   // start, and fails where the named locale is not installed although the

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "channel.hpp"
+#include "settings.hpp"
 
 // The texts are CP932. A console gets them through the console API as
 // UTF-16, so that it shows them whatever its code page; pipes and files get
@@ -474,3 +476,35 @@ bool StandardChannel::write(std::string_view bytes) {
 }
 
 const Texts& screen_texts() { return cp932_texts; }
+
+const Conventions system_conventions = Conventions::windows;
+
+namespace {
+
+/// The console window's title before the program gave it its own.
+wchar_t saved_title[32 * 1024];
+
+/// Puts the console window's title back.
+void restore_title() { SetConsoleTitleW(saved_title); }
+
+/// Puts the title back when Ctrl-C, Ctrl-Break or closing the window ends
+/// the program: the system's own handling, after this one, ends it.
+BOOL WINAPI restore_title_at_signal(DWORD) {
+  restore_title();
+  return FALSE;
+}
+
+}  // namespace
+
+void show_title_while_running() {
+  // Without a console there is no title to read (an empty one reads as 0
+  // characters with no error).
+  SetLastError(ERROR_SUCCESS);
+  const DWORD length = GetConsoleTitleW(saved_title, sizeof saved_title / sizeof *saved_title);
+  if (length == 0 && GetLastError() != ERROR_SUCCESS) return;
+  // A title that could not be put back is not given.
+  if (std::atexit(restore_title) != 0 || !SetConsoleCtrlHandler(restore_title_at_signal, TRUE)) {
+    return;
+  }
+  SetConsoleTitleW(L"" PORONEKO_TITLE);
+}

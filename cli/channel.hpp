@@ -4,6 +4,7 @@
 // channel-win32.cpp for Windows.
 #pragma once
 
+#include "arguments.hpp"
 #include "console.hpp"
 #include "texts.hpp"
 
@@ -59,3 +60,11 @@ class StandardChannel final : public Channel {
 
 /// The texts in the encoding that this system's screen shows.
 const Texts& screen_texts();
+
+/// The conventions of this system's command lines.
+extern const Conventions system_conventions;
+
+/// Gives the console window that the program runs in, if any, the program's
+/// title until the program ends, however it ends (on Windows; elsewhere
+/// nothing).
+void show_title_while_running();

@@ -80,9 +80,10 @@ int refuse(const Texts& texts, std::string_view argument) {
 
 int main(int argc, char** argv) {
   const Texts& texts = screen_texts();
-  const Request request = read_arguments(argc, argv);
+  const Request request = read_arguments(argc, argv, system_conventions);
   switch (request.action) {
     case Action::dialogue:
+      show_title_while_running();
       run_dialogue(console, texts);
       return finish(texts);
     case Action::help:

@@ -23,6 +23,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(readme_source "${PROJECT_SOURCE_DIR}/packaging/はじめにお読みください.txt.in")
   set(readme_utf8 "${PROJECT_BINARY_DIR}/packaging/readme-ja.utf8.txt")
   set(readme_cp932 "${PROJECT_BINARY_DIR}/packaging/readme-ja.txt")
+  # The version is the release date: 2007.12.21 is 2007年12月21日.
+  math(EXPR release_month "${PROJECT_VERSION_MINOR}")
+  math(EXPR release_day "${PROJECT_VERSION_PATCH}")
+  set(PORONEKO_RELEASE_DATE "${PROJECT_VERSION_MAJOR}年${release_month}月${release_day}日")
   configure_file("${readme_source}" "${readme_utf8}" @ONLY NEWLINE_STYLE CRLF)
   find_program(PORONEKO_ICONV iconv REQUIRED)
   add_custom_command(

@@ -17,6 +17,32 @@ constexpr std::string_view utf8_only(std::string_view utf8) {
   return compiled_as_utf8 ? utf8 : std::string_view();
 }
 
+#ifdef _WIN32
+/// What --help writes on Windows, which speaks of what Windows has.
+constexpr std::string_view windows_help_text =
+    "使い方: " PORONEKO_PROGRAM_NAME
+    " [/? | -h | --help | --version]\n"
+    "\n"
+    "ぽろねこの友達還元ポイントを計算します。\n"
+    "紹介した友達の人数と、友達1人が獲得するポイントのおおよその数を尋ね、\n"
+    "毎月受け取れるポイントと、それを円に換算した額を表示します。\n"
+    "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n"
+    "終わるときは 1 と答えてください。\n"
+    "途中でやめるときは、行の先頭で Ctrl+Z を押し、\n"
+    "続けて Enter キーを押してください。\n"
+    "\n"
+    "オプション:\n"
+    "  /?, -?, -h, --help  この説明を表示して終了します\n"
+    "  --version           バージョンを表示して終了します\n"
+    "これ以外のオプションや引数は受け付けません。\n"
+    "\n"
+    "答えをファイルから読ませるときは、コマンドプロンプトで\n" PORONEKO_PROGRAM_NAME
+    " < 答え.txt のように起動します。\n"
+    "そのファイルは、メモ帳の「UTF-8 (BOM 付き)」か「ANSI」で保存してください。\n"
+    "\n"
+    "詳しくは、同じフォルダーにある「はじめにお読みください.txt」をご覧ください。\n";
+#endif
+
 }  // namespace
 
 const Texts PORONEKO_TEXTS = {
@@ -66,6 +92,9 @@ const Texts PORONEKO_TEXTS = {
     .yen_notice = "円ではなく、ポイント数で入力してください\n",
     .end_of_input_text = "\n",
 
+#ifdef _WIN32
+    .help_text = windows_help_text,
+#else
     .help_text = "使い方: " PORONEKO_PROGRAM_NAME
                  " [-h | --help | --version]\n"
                  "\n"
@@ -75,7 +104,6 @@ const Texts PORONEKO_TEXTS = {
                  "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n"
                  "終わるときは 1 と答えてください。\n"
                  "途中でやめるときは、行の先頭で Ctrl-D を押してください。\n"
-                 "Windows では、Ctrl-Z を押してから Enter キーを押します。\n"
                  "\n"
                  "オプション:\n"
                  "  -h, --help     この説明を表示して終了します\n"
@@ -92,6 +120,7 @@ const Texts PORONEKO_TEXTS = {
                  "\n"
                  "マニュアルがインストールされていれば、\n"
                  "man " PORONEKO_PROGRAM_NAME " で詳しい説明を読めます。\n",
+#endif
 
     .unknown_argument_before = PORONEKO_PROGRAM_NAME ": 認識できない引数です: '",
     .unknown_argument_after = "'（詳しくは " PORONEKO_PROGRAM_NAME " --help を実行してください）\n",

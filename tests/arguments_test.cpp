@@ -6,18 +6,29 @@
 
 namespace {
 
-Request read(std::vector<const char*> arguments) {
+Request read(std::vector<const char*> arguments, Conventions conventions) {
   arguments.insert(arguments.begin(), "poroneko-points");
-  return read_arguments(static_cast<int>(arguments.size()), arguments.data());
+  return read_arguments(static_cast<int>(arguments.size()), arguments.data(), conventions);
+}
+
+struct Case {
+  std::vector<const char*> arguments;
+  Action action;
+  const char* refused;
+};
+
+/// Checks that each of `cases` is read as it says by `conventions`.
+void expect_read(const std::vector<Case>& cases, Conventions conventions) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Request request = read(c.arguments, conventions);
+    EXPECT_EQ(request.action, c.action);
+    EXPECT_EQ(request.argument, c.refused);
+  }
 }
 
 TEST(ArgumentsTest, EachCommandLine) {
-  struct Case {
-    std::vector<const char*> arguments;
-    Action action;
-    const char* refused;
-  };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {{}, Action::dialogue, ""},
       {{"--help"}, Action::help, ""},
       {{"-h"}, Action::help, ""},
@@ -33,11 +44,21 @@ TEST(ArgumentsTest, EachCommandLine) {
       {{"--version", "--help"}, Action::refuse, "--help"},
       {{"a", "--help"}, Action::refuse, "a"},
   };
-  for (const Case& c : cases) {
-    const Request request = read(c.arguments);
-    EXPECT_EQ(request.action, c.action) << c.arguments.size();
-    EXPECT_EQ(request.argument, c.refused);
-  }
+  expect_read(cases, Conventions::posix);
+  expect_read(cases, Conventions::windows);
+}
+
+TEST(ArgumentsTest, WindowsAlsoTakesItsOwnHelpOptions) {
+  expect_read({{{"/?"}, Action::help, ""},
+               {{"-?"}, Action::help, ""},
+               {{"/?", "x"}, Action::refuse, "x"},
+               {{"--version", "/?"}, Action::refuse, "/?"},
+               {{"/h"}, Action::refuse, "/h"},
+               {{"/help"}, Action::refuse, "/help"},
+               {{"/??"}, Action::refuse, "/??"},
+               {{"?"}, Action::refuse, "?"}},
+              Conventions::windows);
+  expect_read({{{"/?"}, Action::refuse, "/?"}, {{"-?"}, Action::refuse, "-?"}}, Conventions::posix);
 }
 
 }  // namespace

@@ -281,6 +281,9 @@ fi
 title=ぽろねこ友達還元ポイント計算
 copyright=$(grep -m1 '^Copyright ' "$repo/LICENSE")
 authors=$(sed -n 's/^Copyright (c) [0-9]* //p' <<< "$copyright")
+# The version is the release date, written in the read-me as 2007年12月21日.
+IFS=. read -r release_year release_month release_day <<< "$version"
+release_date="${release_year}年$((10#$release_month))月$((10#$release_day))日"
 # The strings, one a line: each name ends a line (after the lengths and type
 # before it, read as characters too), and its value is the next line.
 version_strings=$(wrestool -x --raw -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 | tr '\0' '\n' |
@@ -468,10 +471,12 @@ for text in "$windows/LICENSE.txt" "$readme"; do
 done
 if decoded=$(iconv -f CP932 -t UTF-8 "$readme" | tr -d '\r'); then
   missing=()
-  for line in "【ソフト名】$title" "【バージョン】$version" "【作者】$authors" \
+  for line in "【ソフト名】$title" "【バージョン】$version" "【公開日】$release_date" \
+    "【作者】$authors" \
     '【種別】フリーソフト（MITライセンス）' '【動作環境】Windows 10 / 11（64ビット版）' \
-    "【配布元】$website" '■ 概要' '■ ファイル構成' '■ 動作確認環境' '■ 使い方' '■ 終了のしかた' \
-    '■ 文字化けするとき' '■ 「Windows によって PC が保護されました」と表示されたら' \
+    "【配布元】$website" '■ 概要' '■ ファイル構成' '■ 動作確認環境' '■ 使い方' \
+    '■ ターミナルから使うとき' '■ 答えをファイルから読ませるとき' '■ 終了のしかた' \
+    '■ 文字化けするとき' '■ 起動がブロックされたとき' \
     '■ アンインストール' '■ 免責事項' '■ 転載・再配布' '■ 連絡先' '■ 更新履歴'; do
     grep -qxF -- "$line" <<< "$decoded" || missing+=("$line")
   done

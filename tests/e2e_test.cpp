@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,7 +117,7 @@ TEST(ProgramTest, OutputToAFileIsCompleteAtExit) {
 }
 
 /// `program_command()` with `arguments` after it.
-std::vector<std::string> command_with(std::initializer_list<const char*> arguments) {
+std::vector<std::string> command_with(const std::vector<const char*>& arguments) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
@@ -131,24 +130,52 @@ TEST(CommandLineTest, VersionIsOneLine) {
   EXPECT_EQ(result.out, screen_bytes("poroneko-points {version}\n"));
 }
 
+/// True when the program under test is the Windows one, whose lines end in CR LF.
+bool windows_program() { return program_under_test.crlf; }
+
 TEST(CommandLineTest, HelpIsJapaneseInTheScreensEncoding) {
   const RunResult result = run_process(command_with({"--help"}), "3 500 1\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "");
   const std::string help = readable(result.out);
-  for (const char* part : {"使い方: poroneko-points", "--version", "Ctrl-D", "Ctrl-Z", "LC_ALL",
-                           "LC_CTYPE", "LANG", "man poroneko-points"}) {
+  // Each system's help speaks of what that system has.
+  const std::vector<const char*> present =
+      windows_program()
+          ? std::vector<const char*>{"使い方: poroneko-points",
+                                     "--version",
+                                     "/?",
+                                     "Ctrl+Z",
+                                     "Enter",
+                                     "はじめにお読みください.txt"}
+          : std::vector<const char*>{
+                "使い方: poroneko-points", "--version", "Ctrl-D", "LC_ALL", "LC_CTYPE", "LANG",
+                "man poroneko-points"};
+  const std::vector<const char*> absent =
+      windows_program() ? std::vector<const char*>{"Ctrl-D", "LC_ALL", "LANG", "man ", "Linux"}
+                        : std::vector<const char*>{"Windows", "Ctrl-Z", "Ctrl+Z", "/?"};
+  for (const char* part : present) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in:\n" << help;
+  }
+  for (const char* part : absent) {
+    EXPECT_EQ(help.find(part), std::string::npos) << part << " in:\n" << help;
   }
   EXPECT_EQ(help.find("-->"), std::string::npos) << "the dialogue must not start";
   EXPECT_EQ(run_process(command_with({"-h"}), "").out, result.out);
+  if (windows_program()) {
+    for (const char* option : {"/?", "-?"}) {
+      const RunResult asked = run_process(command_with({option}), "3 500 1\n");
+      EXPECT_EQ(asked.exit_status, 0) << option;
+      EXPECT_TRUE(asked.out == result.out) << option;
+    }
+  }
 }
 
 TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardError) {
-  const struct {
-    std::initializer_list<const char*> arguments;
+  struct Case {
+    std::vector<const char*> arguments;
     const char* refused;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {{"--bogus"}, "--bogus"},
       {{"--"}, "--"},
       {{"-"}, "-"},
@@ -156,8 +183,12 @@ TEST(CommandLineTest, AnyOtherArgumentIsRefusedOnStandardError) {
       {{"--help", "x"}, "x"},
       {{"--version", "-h"}, "-h"},
       {{"--HELP"}, "--HELP"},
+      {{"/help"}, "/help"},
+      {{"/?", "x"}, windows_program() ? "x" : "/?"},
   };
-  for (const auto& c : cases) {
+  // What only Windows programs take for the help.
+  if (!windows_program()) cases.insert(cases.end(), {{{"/?"}, "/?"}, {{"-?"}, "-?"}});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
     const RunResult result = run_process(command_with(c.arguments), "3 500 1\n");
     EXPECT_EQ(result.exit_status, 2);

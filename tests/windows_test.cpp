@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -226,6 +230,28 @@ TEST(MarkedInputTest, ACharacterSplitBetweenReadsStaysWhole) {
     const RunResult result = run_in_pieces(pieces, Pace::apart);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_TRUE(result.out == one_cycle_screen()) << decode(result.out);
+  }
+}
+
+TEST(MarkedInputTest, AFileIsReadByItsMarkToo) {
+  // As Notepad saves 「UTF-8 (BOM 付き)」, and `>` in Windows PowerShell 5.1.
+  const std::string answers = "３人\r\n５００ポイント\r\nはい\r\n";
+  for (const Marked& marked : marked_encodings) {
+    SCOPED_TRACE(marked.name);
+    const std::string name = testing::TempDir() + "poroneko_" + std::to_string(getpid());
+    const std::filesystem::path in = name + "_in.txt";
+    const std::filesystem::path out = name + "_out.txt";
+    std::ofstream(in, std::ios::binary) << marked.with_mark(answers);
+    std::string command;
+    for (const std::string& word : program_command()) command += "'" + word + "' ";
+    command += "<'" + in.string() + "' >'" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(out, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    EXPECT_TRUE(contents.str() == one_cycle_screen()) << decode(contents.str());
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
   }
 }
 

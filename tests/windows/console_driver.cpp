@@ -2,19 +2,26 @@
 // starts a program in it, types answers as key events, and writes what the
 // console's cells then show to its standard output, as UTF-8.
 //   console_driver [--code-page=N] [--rows=N] [--pipe-input] [--pipe-output=FILE]
-//                  PROGRAM.exe < ANSWERS
+//                  [--title] [--interrupt=ctrl-c|ctrl-break] PROGRAM.exe < ANSWERS
 // --code-page=N sets the console's input and output code page before the
 // program starts; --rows=N gives the screen N rows (300 otherwise). ANSWERS (UTF-8) are typed as
 // they stand, each LF as Enter; each line once the screen shows one more input marker "-->" than
 // before it, or all at once when the program's output is not the console.
 // --pipe-input gives the program ANSWERS through a pipe, byte for byte,
 // instead of typing them; --pipe-output=FILE gives it a pipe for its
-// standard output and writes what comes through to FILE. When the program
-// has ended, the screen follows, row by row without trailing blanks, and a
-// line "exit status N". Exits with 0 when that much could be done, 1 otherwise.
+// standard output and writes what comes through to FILE. --title gives the
+// console the title "console driver" before the program starts, and reports
+// it once the first prompt shows ("title while running: ...") and once the
+// program has ended ("title afterwards: ..."). --interrupt sends Ctrl-C or
+// Ctrl-Break to the console once the first prompt shows, before any answer.
+// When the program has ended, the screen follows, row by row without
+// trailing blanks, then the title lines, and a line "exit status N". Exits
+// with 0 when that much could be done, 1 otherwise.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -211,6 +218,9 @@ struct Options {
   SHORT rows = default_screen_height;
   bool pipe_input = false;
   std::wstring pipe_output;  // the file for the program's output, or empty for the console
+  bool title = false;
+  DWORD interrupt = 0;  // CTRL_C_EVENT or CTRL_BREAK_EVENT, with `interrupting` set
+  bool interrupting = false;
   std::wstring program;
 };
 
@@ -226,6 +236,11 @@ bool read_options(int argc, wchar_t** argv, Options& options) {
       options.pipe_input = true;
     } else if (arg.rfind(L"--pipe-output=", 0) == 0) {
       options.pipe_output = arg.substr(14);
+    } else if (arg == L"--title") {
+      options.title = true;
+    } else if (arg == L"--interrupt=ctrl-c" || arg == L"--interrupt=ctrl-break") {
+      options.interrupting = true;
+      options.interrupt = arg == L"--interrupt=ctrl-c" ? CTRL_C_EVENT : CTRL_BREAK_EVENT;
     } else if (i + 1 == argc && arg.rfind(L"--", 0) != 0) {
       options.program = arg;
     } else {
@@ -233,6 +248,36 @@ bool read_options(int argc, wchar_t** argv, Options& options) {
     }
   }
   return !options.program.empty();
+}
+
+/// The console's title, as UTF-8.
+std::string console_title() {
+  static wchar_t title[32 * 1024];
+  const DWORD length = GetConsoleTitleW(title, sizeof title / sizeof *title);
+  return narrow(std::wstring_view(title, length));
+}
+
+/// Keeps the driver running when it sends Ctrl-C or Ctrl-Break to its console.
+BOOL WINAPI outlive_interrupt(DWORD) { return TRUE; }
+
+/// Sends `event` (CTRL_C_EVENT or CTRL_BREAK_EVENT) to `program`. Ctrl-C goes
+/// to the whole console, as the key does. Wine's console sends no other
+/// event, so Ctrl-Break comes as Windows itself delivers one: a thread
+/// started in the program at the system's control routine.
+bool interrupt(HANDLE program, DWORD event) {
+  if (event == CTRL_C_EVENT) return GenerateConsoleCtrlEvent(event, 0) != 0;
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  const FARPROC routine = kernel32 == nullptr ? nullptr : GetProcAddress(kernel32, "CtrlRoutine");
+  if (routine == nullptr) return false;
+  LPTHREAD_START_ROUTINE start_routine;
+  static_assert(sizeof start_routine == sizeof routine);
+  std::memcpy(&start_routine, &routine, sizeof routine);
+  const HANDLE thread =
+      CreateRemoteThread(program, nullptr, 0, start_routine,
+                         reinterpret_cast<void*>(std::uintptr_t{event}), 0, nullptr);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+  return true;
 }
 
 /// Writes `bytes` to a new file at `path`; false if it cannot.
@@ -259,7 +304,7 @@ int wmain(int argc, wchar_t** argv) {
     return fail(
         report,
         "usage: console_driver [--code-page=N] [--rows=N] [--pipe-input] [--pipe-output=FILE]"
-        " PROGRAM.exe < ANSWERS");
+        " [--title] [--interrupt=ctrl-c|ctrl-break] PROGRAM.exe < ANSWERS");
   }
   const std::string answers = read_all(GetStdHandle(STD_INPUT_HANDLE));
   // A console of its own, as a program started from the desktop gets.
@@ -281,11 +326,28 @@ int wmain(int argc, wchar_t** argv) {
       (!options.pipe_output.empty() && output_pipe.kept == nullptr)) {
     return fail(report, "cannot open a pipe");
   }
+  if (options.title && !SetConsoleTitleW(L"console driver")) {
+    return fail(report, "cannot give the console a title");
+  }
+  if (options.interrupting && !SetConsoleCtrlHandler(outlive_interrupt, TRUE)) {
+    return fail(report, "cannot handle Ctrl-C");
+  }
   const HANDLE program = start(options.program, options.pipe_input ? answers_pipe.given : input,
                                options.pipe_output.empty() ? screen : output_pipe.given, screen);
   if (program == nullptr) return fail(report, "cannot start " + narrow(options.program));
 
-  if (options.pipe_input) {
+  std::string title_lines;
+  if (options.title || options.interrupting) {
+    if (!wait_for_markers(screen, program, 1)) return fail(report, "no prompt came");
+    title_lines += "title while running: " + console_title() + "\n";
+  }
+  if (options.interrupting && !interrupt(program, options.interrupt)) {
+    TerminateProcess(program, 1);
+    return fail(report, "cannot send the interrupt");
+  }
+  if (options.interrupting) {
+    // Nothing is typed.
+  } else if (options.pipe_input) {
     CloseHandle(answers_pipe.given);
     write_all(answers_pipe.kept, answers);
     CloseHandle(answers_pipe.kept);
@@ -304,6 +366,7 @@ int wmain(int argc, wchar_t** argv) {
   const bool ended = WaitForSingleObject(program, patience_ms) == WAIT_OBJECT_0;
   std::string shown;
   for (const std::wstring& row : screen_rows(screen)) shown += narrow(row) + "\n";
+  if (options.title) shown += title_lines + "title afterwards: " + console_title() + "\n";
   DWORD status = 0;
   if (!ended) {
     TerminateProcess(program, 1);

@@ -229,6 +229,45 @@ TEST(LongScreenTest, EveryCharacterOfALongScreenArrivesWhole) {
   EXPECT_EQ(shown.ending, "exit status 0\n");
 }
 
+/// A way for the program to end, and what the console driver does for it.
+struct Ending {
+  const char* name;
+  std::string answers;  // typed at the prompts
+  const char* option;   // a driver option, or ""
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+const Ending endings[] = {
+    {"quit", "3\n500\n1\n", ""},
+    {"end_of_input", "\x1a\n", ""},
+    {"ctrl_c", "", "--interrupt=ctrl-c"},
+    {"ctrl_break", "", "--interrupt=ctrl-break"},
+};
+
+class TitleTest : public testing::TestWithParam<Ending> {};
+
+// The console window bears the program's title while the dialogue runs, and
+// its own again once the program has ended, however it ended.
+TEST_P(TitleTest, TheOldTitleComesBack) {
+  const Ending& ending = GetParam();
+  std::vector<std::string> options = {"--title"};
+  if (*ending.option != '\0') options.push_back(ending.option);
+  const InForm typed("UTF-8", false);
+  Shown shown;
+  run_in_console(code_pages[0], options, ending.answers, shown);
+  if (IsSkipped()) return;
+  const std::string titles =
+      "title while running: ぽろねこ友達還元ポイント計算\ntitle afterwards: console driver\n";
+  EXPECT_TRUE(shown.screen.ends_with(titles)) << shown.screen;
+  EXPECT_EQ(shown.ending.rfind("exit status ", 0), 0u) << shown.ending;
+}
+
+/// A test's name for an ending.
+std::string ending_name(const testing::TestParamInfo<Ending>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Endings, TitleTest, testing::ValuesIn(endings), ending_name);
+
 }  // namespace
 
 int main(int argc, char** argv) {
