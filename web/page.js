@@ -278,6 +278,8 @@
       shown.target = facts["target-answer"];
     }
     results.calculator = shown;
+    // A result that comes back after an empty card is told again.
+    if (shown === null) announced = "";
     FIELDS.forEach(function (shownField) {
       if (facts[shownField.notice] === undefined) showNotice(shownField, "");
     });
@@ -336,6 +338,8 @@
   function fieldChanged(event) {
     if (event.isComposing) return;
     calculate();
+    // A card that grew may push the field under the keyboard.
+    event.target.scrollIntoView({ block: "nearest" });
     clearTimeout(noticeTimer);
     noticeTimer = setTimeout(showNotices, NOTICE_DELAY);
     clearTimeout(announceTimer);
