@@ -24,20 +24,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     "$<$<NOT:$<CONFIG:Debug>>:-ffunction-sections;-fdata-sections>")
 endif()
 
-# Compiles each of the TARGETS (libraries of shipped code) as shipped code.
-function(poroneko_compile_as_shipped)
-  foreach(target IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE poroneko_shipped_code)
-  endforeach()
-endfunction()
-
 # Links the console program TARGET as it ships: on Linux against the C
 # library alone (and libgcc's static helpers), with no .comment section (GNU
 # ld has no flag for it and crtbeginS.o brings its own, so objcopy removes
 # it, as dh_strip does); on Windows statically, with no time stamp, stripped
 # by the linker (strip would write the time of day into the header).
 function(poroneko_link_console_program target)
-  poroneko_compile_as_shipped(${target})
+  target_link_libraries(${target} PRIVATE poroneko_shipped_code)
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     target_link_options(${target} PRIVATE -static -s -Wl,--no-insert-timestamp)
   elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PORONEKO_SANITIZERS)

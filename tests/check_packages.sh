@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Checks the packages as their users get them. Builds them twice, in two
-# fresh clones of this repository's last commit (at different times, with
-# different umasks, Linux before Windows in one and after it in the other),
-# and requires the same bytes; then, on the packages of the first build:
-# their contents, owners, modes and time stamps; lintian on the .deb, with
-# its overrides; the Linux programs' libraries, symbols, sections and
-# hardening; the .exe's security flags and resources; the .deb installed and
-# its program run from /usr/bin in both encodings and in a small address
+# Checks the packages as their users get them, in PACKAGES-DIR (the .deb,
+# the .tar.gz, the .zip and SHA256SUMS, as .ci/run gathers them), against
+# AGAIN-DIR, the same packages built again from the same commit in another
+# folder, at another time, under umask 077: the same bytes. Then: their
+# contents, owners, modes and time stamps; lintian on the .changes beside
+# the .deb (source and binary), with its overrides; the Linux programs'
+# libraries, symbols, sections and hardening; the .exe's security flags and
+# resources; the .deb installed and its program run in a small address
 # space; the manual pages rendered in both languages; the authors and the
 # contact named alike everywhere; the Windows read-me's encoding, line ends
-# and sections, and the .exe under Wine.
+# and sections. (The programs themselves go through the whole test suite
+# elsewhere: .ci/run and the .deb's autopkgtest.)
+#   tests/check_packages.sh PACKAGES-DIR AGAIN-DIR CHANGES-FILE
+# (CHANGES-FILE is the .deb's .changes; build/release is the build that
+# the .tar.gz was made from.)
 #
 # Needs root (dpkg -i) and the packages the README lists for the packages.
 # Prints one "ok:" or "FAILED:" line per check and exits 1 if any failed.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+packages=$(cd "$1" && pwd)
+again=$(cd "$2" && pwd)
+changes=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset LC_CTYPE LANG
 export LC_ALL=C.UTF-8 TZ=UTC
-unset SOURCE_DATE_EPOCH
 failures=0
 
 pass() { echo "ok: $*"; }
@@ -33,50 +39,27 @@ die() {
 }
 
 ((EUID == 0)) || die "run this as root: it installs the .deb with dpkg"
-for tool in git cmake bsdtar dpkg-deb lintian hardening-check man iconv readelf nm \
-  x86_64-w64-mingw32-objdump rsvg-convert icotool wrestool; do
+for tool in cmake bsdtar dpkg-deb lintian hardening-check man iconv readelf nm \
+  x86_64-w64-mingw32-objdump icotool wrestool; do
   command -v "$tool" > /dev/null || die "$tool is not installed (see the README's prerequisites)"
 done
-if [[ -n $(git -C "$repo" status --porcelain --untracked-files=no) ]]; then
-  echo "note: uncommitted changes are not checked; the clones hold the last commit" >&2
-fi
 
-# build_packages DIR UMASK WORKFLOW...: clones the repository into DIR and
-# runs the package workflows there, in the order given.
-build_packages() {
-  local dir=$1 mask=$2 workflow
-  shift 2
-  git clone -q "$repo" "$dir"
-  for workflow in "$@"; do
-    (cd "$dir" && umask "$mask" && cmake --workflow --preset "$workflow") > "$dir.log" 2>&1 ||
-      die "cmake --workflow --preset $workflow in a fresh clone: $(tail -n 20 "$dir.log")"
-  done
-}
-
-first=$work/first
-second=$work/a-second-build-elsewhere
-build_packages "$first" 022 package-linux package-windows
-sleep 2  # so that a time stamp taken from the clock would differ
-build_packages "$second" 077 package-windows package-linux
-packages=$first/build/packages
-version=$(sed -n 's/^project(poroneko-points VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
-deb=$packages/poroneko-points_${version}_amd64.deb
-tarball=$packages/poroneko-points-$version-linux-x86_64.tar.gz
+# The version and the web address as the release build has them.
+cache=$repo/build/release/CMakeCache.txt
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cache")
+website=$(sed -n 's/^PORONEKO_WEBSITE_URL:STRING=//p' "$cache")
+architecture=$(dpkg --print-architecture)
+deb=$packages/poroneko-points_${version}_$architecture.deb
+tarball=$packages/poroneko-points-$version-linux-$(uname -m).tar.gz
 zip=$packages/poroneko-points-$version-windows-x86_64.zip
 
 # Reproducibility: the same files with the same bytes.
-names_first=$(cd "$packages" && ls)
-names_second=$(cd "$second/build/packages" && ls)
-if [[ $names_first == "$names_second" ]]; then
-  pass "both builds wrote the same files: $(echo $names_first)"
-else
-  fail "the two builds wrote different files: [$names_first] and [$names_second]"
-fi
-for name in $names_first; do
-  if cmp -s "$packages/$name" "$second/build/packages/$name"; then
+for package in "$deb" "$tarball" "$zip"; do
+  name=$(basename "$package")
+  if cmp -s "$package" "$again/$name"; then
     pass "$name is byte for byte the same in both builds"
   else
-    fail "$name differs between two builds of the same commit"
+    fail "$name differs between two builds of the same commit (or is missing)"
   fi
 done
 if (cd "$packages" && sha256sum --quiet --strict -c SHA256SUMS) &&
@@ -86,8 +69,9 @@ else
   fail "SHA256SUMS does not hold the right sums of every package"
 fi
 
-# Contents: "mode owner/group time name", sorted as stored.
-stamp=$(date -u -d "@$(git -C "$first" log -1 --format=%ct)" '+%F %T')
+# Contents: "mode owner/group time name", sorted as stored; the time is the
+# changelog's.
+stamp=$(date -u -d "$(sed -n '/^ -- /{s/.*>  //p;q}' "$repo/debian/changelog")" '+%F %T')
 listing() {  # tar listing on standard input
   tar --numeric-owner --full-time -tvf - | awk '{ $3 = ""; print }' | sed 's/  */ /g'
 }
@@ -104,7 +88,7 @@ expect() {  # lines "mode name" on standard input, names under the folder $1
   done
 }
 
-top=poroneko-points-$version-linux-x86_64
+top=$(basename "$tarball" .tar.gz)
 check_listing "$(basename "$tarball")" "$(gzip -dc "$tarball" | listing)" "$(expect "$top/" <<END
 drwxr-xr-x
 drwxr-xr-x bin/
@@ -142,7 +126,7 @@ drwxr-xr-x usr/share/man/man1/
 -rw-r--r-- usr/share/man/man1/poroneko-points.1.gz
 END
 )"
-top=poroneko-points-$version-windows-x86_64
+top=$(basename "$zip" .zip)
 check_listing "$(basename "$zip")" "$(bsdtar -cf - --format ustar "@$zip" | listing)" "$(expect "$top/" <<END
 drwxr-xr-x
 -rw-r--r-- LICENSE.txt
@@ -168,15 +152,15 @@ done
 # lintian at its most demanding: no tag at all but those the package
 # overrides (an override lintian no longer needs shows as unused-override),
 # and every override with a comment above it that says why.
-lintian_report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 || true)
+lintian_report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$changes" 2>&1 || true)
 if grep -Eq '^[EWIPXC]: ' <<< "$lintian_report"; then
-  fail "lintian -EvIL +pedantic finds tags in the .deb:"$'\n'"$lintian_report"
+  fail "lintian -EvIL +pedantic finds tags in $(basename "$changes"):"$'\n'"$lintian_report"
 else
-  pass "lintian -EvIL +pedantic finds no tag in the .deb but the ones it overrides"
+  pass "lintian -EvIL +pedantic finds no tag in the source and the .deb but the ones overridden"
 fi
-overrides=$repo/packaging/debian/lintian-overrides
-uncommented=$(awk '/^#/ { said = 1; next } /^[^[:space:]]/ && !said { print } { said = 0 }' "$overrides")
-if [[ -z $uncommented ]] && grep -q '^[^#]' "$overrides"; then
+overrides=$(cat "$repo"/debian/*lintian-overrides "$repo"/debian/source/lintian-overrides 2> /dev/null || true)
+uncommented=$(awk '/^#/ { said = 1; next } /^[^[:space:]]/ && !said { print } { said = 0 }' <<< "$overrides")
+if [[ -z $uncommented ]] && grep -q '^[^#]' <<< "$overrides"; then
   pass "every lintian override says why, in a comment above it"
 else
   fail "lintian overrides without a comment: $uncommented"
@@ -213,8 +197,8 @@ check_hardening() {  # PROGRAM
 untarred=$work/tar
 mkdir "$untarred"
 tar -xzf "$tarball" -C "$untarred"
-linux_programs=("$first/build/release/poroneko-points" "$unpacked/usr/bin/poroneko-points"
-  "$untarred/poroneko-points-$version-linux-x86_64/bin/poroneko-points")
+linux_top=$(basename "$tarball" .tar.gz)
+linux_programs=("$unpacked/usr/bin/poroneko-points" "$untarred/$linux_top/bin/poroneko-points")
 for program in "${linux_programs[@]}"; do
   check_hardening "$program"
 done
@@ -328,23 +312,8 @@ else
   fail "poroneko-points.exe's icon holds the sizes [$sizes], not 16 32 48 256"
 fi
 
-# The program installed from the .deb, on one transcript in each encoding
-# (chosen by the locale) and in a small address space and stack.
-transcript=$repo/tests/transcripts/one_cycle.txt
-website=$(sed -n 's/^PORONEKO_WEBSITE_URL:STRING=//p' "$first/build/release/CMakeCache.txt")
-answers=$(sed -n 's/^input: //p' "$transcript" | head -n 1)
-screen=$(sed '1,/^output:$/d' "$transcript")
-screen=${screen//"{website}"/"$website"}
-screen=${screen//"{version}"/"$version"}
-printf '%s' "$screen" > "$work/screen.utf8"
-iconv -f UTF-8 -t CP932 "$work/screen.utf8" > "$work/screen.cp932"
-check_screen() {  # WHAT SCREEN-FILE EXPECTED-FILE
-  if cmp -s "$2" "$3"; then
-    pass "$1 shows the screen of $(basename "$transcript")"
-  else
-    fail "$1 shows another screen than $(basename "$transcript"):"$'\n'"$(diff <(iconv -f "${4:-UTF-8}" -t UTF-8 "$3") <(iconv -f "${4:-UTF-8}" -t UTF-8 "$2" 2>&1) || true)"
-  fi
-}
+# The program installed from the .deb, in a small address space and stack:
+# the same screen as without the limits.
 dpkg -i "$deb" > /dev/null
 trap 'status=$?; rm -rf "$work"
   dpkg --purge poroneko-points > /dev/null ||
@@ -352,15 +321,16 @@ trap 'status=$?; rm -rf "$work"
   exit $status' EXIT
 cp932=(env -u LC_ALL -u LC_CTYPE -u LANG LC_ALL=C)
 utf8=(env -u LC_ALL -u LC_CTYPE -u LANG LC_ALL=C.UTF-8)
-printf '%b' "$answers" | "${cp932[@]}" /usr/bin/poroneko-points > "$work/cp932" ||
-  fail "/usr/bin/poroneko-points (LC_ALL=C) exits with status $?"
-check_screen "/usr/bin/poroneko-points in the C locale (CP932)" "$work/cp932" "$work/screen.cp932" CP932
-printf '%b' "$answers" | "${utf8[@]}" /usr/bin/poroneko-points > "$work/utf8" ||
-  fail "/usr/bin/poroneko-points (LC_ALL=C.UTF-8) exits with status $?"
-check_screen "/usr/bin/poroneko-points in a UTF-8 locale" "$work/utf8" "$work/screen.utf8"
+answers='3\n500\n0\n12\n1000\n1\n'
+printf '%b' "$answers" | "${cp932[@]}" /usr/bin/poroneko-points > "$work/screen" ||
+  fail "/usr/bin/poroneko-points exits with status $?"
 printf '%b' "$answers" | (ulimit -v 4096 -s 64 && exec "${cp932[@]}" /usr/bin/poroneko-points) \
   > "$work/small" 2> "$work/small.err" || fail "/usr/bin/poroneko-points under ulimit -v 4096 -s 64 exits with status $?: $(cat "$work/small.err")"
-check_screen "/usr/bin/poroneko-points under ulimit -v 4096 -s 64" "$work/small" "$work/screen.cp932" CP932
+if [[ -s $work/screen ]] && cmp -s "$work/screen" "$work/small"; then
+  pass "/usr/bin/poroneko-points under ulimit -v 4096 -s 64 shows the whole screen"
+else
+  fail "/usr/bin/poroneko-points under ulimit -v 4096 -s 64 shows another screen"
+fi
 version_line=$("${utf8[@]}" /usr/bin/poroneko-points --version < /dev/null) || fail "poroneko-points --version exits with status $?"
 if [[ $version_line == "poroneko-points $version" ]]; then
   pass "poroneko-points --version says poroneko-points $version"
@@ -441,13 +411,13 @@ fi
 # cmake --install gives the same tree as the .tar.gz, manual pages included
 # (the programs differ only in being stripped in the packages).
 prefix=$work/prefix
-cmake --install "$first/build/release" --prefix "$prefix" > /dev/null
+cmake --install "$repo/build/release" --prefix "$prefix" > /dev/null
 tree_of() { (cd "$1" && find . -printf '%y %p\n' | sort); }
-if [[ $(tree_of "$prefix") == "$(tree_of "$untarred/poroneko-points-$version-linux-x86_64")" ]] &&
-  diff -r -x poroneko-points "$prefix" "$untarred/poroneko-points-$version-linux-x86_64" > /dev/null; then
+if [[ $(tree_of "$prefix") == "$(tree_of "$untarred/$linux_top")" ]] &&
+  diff -r -x poroneko-points "$prefix" "$untarred/$linux_top" > /dev/null; then
   pass "cmake --install installs the tree of the .tar.gz"
 else
-  fail "cmake --install installs another tree than the .tar.gz's:"$'\n'"$(diff <(tree_of "$untarred/poroneko-points-$version-linux-x86_64") <(tree_of "$prefix"))"
+  fail "cmake --install installs another tree than the .tar.gz's:"$'\n'"$(diff <(tree_of "$untarred/$linux_top") <(tree_of "$prefix"))"
 fi
 
 # The Windows texts: LICENSE.txt and the read-me with CR LF line ends, the
@@ -491,36 +461,15 @@ else
   fail "$(basename "$readme") is not valid CP932"
 fi
 
-# The .exe from the .zip under Wine: the CP932 screen with CR LF line ends
-# (the last line, the quit prompt, has none).
-if command -v wine > /dev/null; then
-  export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' WINEPREFIX=$work/wineprefix
-  wine wineboot --init 2> /dev/null
-  printf '%b' "$answers" | wine "$windows/poroneko-points.exe" > "$work/windows" 2> /dev/null
-  sed -e 's/$/\r/' -e '$s/\r$//' "$work/screen.cp932" > "$work/screen.windows"
-  check_screen "poroneko-points.exe from the .zip under Wine" "$work/windows" "$work/screen.windows" CP932
+# Where the archives' time stamps come from: SOURCE_DATE_EPOCH where it is
+# set, else the changelog (above).
+SOURCE_DATE_EPOCH=1234567890 "$repo/packaging/make-archive.sh" "$repo/build/release" "$work/stamped"
+times=$(gzip -dc "$work/stamped/$(basename "$tarball")" | tar --full-time -tvf - | awk '{ print $4, $5 }' | sort -u)
+if [[ $times == "2009-02-13 23:31:30" ]]; then
+  pass "the archives' time stamps come from SOURCE_DATE_EPOCH where it is set"
 else
-  echo "skipped: the .exe under Wine (wine is not installed)"
+  fail "the archives' time stamps are [$times] with SOURCE_DATE_EPOCH=1234567890"
 fi
-
-# Where the time stamps come from: SOURCE_DATE_EPOCH where it is set, the
-# version's date in a tree without Git. (Both runs overwrite the first
-# build's packages, so they come last.)
-check_stamp() {  # WHAT EXPECTED-TIME
-  local times
-  times=$(gzip -dc "$tarball" | tar --full-time -tvf - | awk '{ print $4, $5 }' | sort -u)
-  if [[ $times == "$2" ]]; then
-    pass "the packages' time stamps come from $1"
-  else
-    fail "the packages' time stamps are [$times], not $2 from $1"
-  fi
-}
-(cd "$first" && SOURCE_DATE_EPOCH=1234567890 cpack --preset linux > /dev/null)
-check_stamp SOURCE_DATE_EPOCH "2009-02-13 23:31:30"
-mv "$first/.git" "$first/.git-away"
-(cd "$first" && cpack --preset linux > /dev/null)
-mv "$first/.git-away" "$first/.git"
-check_stamp "the version without Git" "2007-12-21 00:00:00"
 
 if ((failures)); then
   echo "$failures package checks failed" >&2

@@ -1,15 +1,10 @@
-# Installation and packages of the native builds.
+# Installation of the native builds, from which the packages are made.
 #
 # Linux and macOS install the program in bin/, the manual pages in
 # share/man/ (English, and Japanese under ja/) and the licence in
 # share/doc/poroneko-points/. Windows installs, flat, the .exe, the licence
 # with CR LF line ends and the Japanese read-me in CP932. The developers'
 # README stays in the source: users have the manual pages and the read-me.
-#
-# `cpack` (the package-linux and package-windows workflows) then writes to
-# build/packages/ a .deb and a .tar.gz on Linux, a .zip for Windows, and
-# SHA256SUMS over everything there: cmake/MakePackages.cmake builds them,
-# reproducibly, from the installed files.
 include(GNUInstallDirs)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -55,32 +50,8 @@ else()
   endforeach()
 endif()
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
-  return()  # no packages for macOS
-endif()
-
-# CPack stages the installed files; the External generator then hands them
-# to MakePackages.cmake, which writes the packages itself: CPack's own DEB,
-# TGZ and ZIP generators take time stamps, owners and modes from the build
-# machine, and their .deb lacks what Debian asks of one.
-set(CPACK_PACKAGE_NAME "poroneko-points")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-# The authors by the name LICENSE gives them, with the address Debian asks of
-# a maintainer; everywhere else the web address is their contact.
-set(CPACK_PACKAGE_CONTACT "${PORONEKO_AUTHORS} <poroneko-points@hibarinomori.example>")
-set(CPACK_GENERATOR "External")
-set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${PROJECT_SOURCE_DIR}/cmake/MakePackages.cmake")
-# The .exe comes stripped from the linker (strip would give it a time stamp).
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  set(CPACK_STRIP_FILES ON)
-endif()
-# CPack's own files stay in the build tree; the packages go to build/packages/.
-set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/cpack")
-set(CPACK_PORONEKO_OUTPUT_DIR "${PROJECT_SOURCE_DIR}/build/packages")
-set(CPACK_PORONEKO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
-set(CPACK_PORONEKO_SYSTEM "${CMAKE_SYSTEM_NAME}")
-set(CPACK_PORONEKO_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}")
-set(CPACK_PORONEKO_PROGRAMS poroneko-points)
-set(CPACK_PORONEKO_WEBSITE_URL "${PORONEKO_WEBSITE_URL}")
-include(CPack)
+# The name of this build's package and of the one folder in it, for
+# packaging/make-archive.sh: poroneko-points-VERSION-SYSTEM-PROCESSOR.
+string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+  package_name)
+file(WRITE "${PROJECT_BINARY_DIR}/package-name" "${package_name}\n")
