@@ -6,15 +6,14 @@
 #include <emscripten.h>
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "answer.hpp"
+#include "decimal.hpp"
 #include "dialogue.hpp"
 #include "dialogue_events.hpp"
 #include "reward.hpp"
@@ -67,10 +66,9 @@ class Report {
  public:
   /// Adds the line `name value`, the number in plain decimal.
   void add(std::string_view name, std::int64_t value) {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    if (end.ec != std::errc()) std::abort();
-    add(name, std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+    char digits[max_decimal_length];
+    const char* end = write_decimal(digits, value);
+    add(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   /// Adds the line `name text`; `text` must hold no line end.
   void add(std::string_view name, std::string_view text) {

@@ -518,9 +518,6 @@ def case_sizes(page, args):
                     where = f"{'dark' if dark else 'light'}, {size} px, {width} px wide, {view}"
                     check(problems == [], f"{where}: {problems}")
                     print(f"ok: {where}")
-                    if args.screenshot and size == 32 and width == 390 and view == "calculator" \
-                            and not dark:
-                        driver.save_screenshot(args.screenshot.replace(".png", "-200.png"))
 
 
 def case_keyboard(page, args):
@@ -552,6 +549,14 @@ def case_screenshots(page, args):
         path = args.screenshot.replace(".png", "-dark.png" if dark else "-light.png")
         check(page.driver.save_screenshot(path), "no screenshot saved")
         print(f"screenshot: {path}")
+    # And at 200 % text, light.
+    set_dark(page, False)
+    page.driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 32}})
+    page.open("#friends=12&points=1500")
+    page.wait(lambda: page.shown()["state"] == "current")
+    path = args.screenshot.replace(".png", "-200.png")
+    check(page.driver.save_screenshot(path), "no screenshot saved")
+    print(f"screenshot: {path}")
 
 
 CASES = {"calculator": case_calculator, "goal": case_goal, "fragment": case_fragment,
