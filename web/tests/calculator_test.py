@@ -480,8 +480,22 @@ const lines = node => {
   range.selectNodeContents(node);
   return new Set(Array.from(range.getClientRects(), r => Math.round(r.bottom))).size;
 };
+// The figure's width on one line, against the room its line box gives it.
+const natural = figure => {
+  figure.style.whiteSpace = 'nowrap';
+  const width = figure.getBoundingClientRect().width;
+  figure.style.whiteSpace = '';
+  return width;
+};
+const room = element => {
+  while (getComputedStyle(element).display === 'inline') element = element.parentElement;
+  const style = getComputedStyle(element);
+  return element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+};
 for (const figure of document.querySelectorAll('.figure')) {
   if (figure.getClientRects().length === 0) continue;
+  if (lines(figure) > 1 && natural(figure) <= room(figure.parentElement) - 1)
+    problems.push('figure on two lines with room for one: ' + figure.textContent);
   for (const node of figure.childNodes)
     if (node.nodeType === 3 && lines(node) > 1) problems.push('figure broken: ' + figure.textContent);
 }
