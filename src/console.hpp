@@ -130,11 +130,12 @@ class AnswerInput {
   /// True when the unread input holds `bytes` from `offset` bytes ahead on.
   bool starts_with(std::string_view bytes, std::size_t offset = 0) {
     if (console_ != nullptr) return console_->starts_with(bytes, offset);
-    // Not substr(), which may throw: the program links no C++ runtime.
-    if (offset > text_.size() - begin_) return false;
-    std::string_view rest = text_;
-    rest.remove_prefix(begin_ + offset);
-    return rest.starts_with(bytes);
+    // Neither substr() nor starts_with(), which may throw (through
+    // compare()): the program links no C++ runtime.
+    if (offset > text_.size() - begin_ || bytes.size() > text_.size() - begin_ - offset) {
+      return false;
+    }
+    return std::string_view(text_.data() + begin_ + offset, bytes.size()) == bytes;
   }
   /// Consumes `count` unread bytes, which peek() has already seen.
   void skip(std::size_t count) {

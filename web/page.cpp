@@ -6,15 +6,14 @@
 #include <emscripten.h>
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "answer.hpp"
+#include "decimal.hpp"
 #include "dialogue.hpp"
 #include "dialogue_events.hpp"
 #include "reward.hpp"
@@ -67,10 +66,9 @@ class Report {
  public:
   /// Adds the line `name value`, the number in plain decimal.
   void add(std::string_view name, std::int64_t value) {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    if (end.ec != std::errc()) std::abort();
-    add(name, std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+    char digits[max_decimal_length];
+    const char* end = write_decimal(digits, value);
+    add(name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   /// Adds the line `name text`; `text` must hold no line end.
   void add(std::string_view name, std::string_view text) {
@@ -160,8 +158,12 @@ Console console(channel);
 
 /// The question of `prompt`: the prompt without its input marker and line ends.
 std::string_view question_text(std::string_view prompt) {
-  if (prompt.ends_with(utf8_texts.input_marker))
-    prompt.remove_suffix(utf8_texts.input_marker.size());
+  // Not ends_with() of a string, which may throw (through compare()).
+  const std::string_view marker = utf8_texts.input_marker;
+  if (prompt.size() >= marker.size() &&
+      std::string_view(prompt.data() + prompt.size() - marker.size(), marker.size()) == marker) {
+    prompt.remove_suffix(marker.size());
+  }
   while (prompt.ends_with('\n')) prompt.remove_suffix(1);
   return prompt;
 }
@@ -193,25 +195,20 @@ class PageEvents final : public DialogueEvents {
 
 PageEvents events;
 
-/// A calculator field's bytes, in a buffer that grows to the longest one yet.
+/// A calculator field's bytes: the page lets a field hold at most 64
+/// characters, which UTF-8 writes in at most 192 bytes.
 class FieldText {
  public:
-  /// The field of `kind` as the page holds it now.
+  /// The field of `kind` as the page holds it now; anything past the buffer is left out.
   std::string_view read(AnswerKind kind) {
     const std::size_t size = page_field_size(static_cast<int>(kind));
-    if (size > capacity_) {
-      char* grown = static_cast<char*>(std::realloc(bytes_, size));
-      if (grown == nullptr) return {};
-      bytes_ = grown;
-      capacity_ = size;
-    }
+    if (size > sizeof bytes_) return {};
     if (size > 0) page_field_copy(static_cast<int>(kind), bytes_);
     return std::string_view(bytes_, size);
   }
 
  private:
-  char* bytes_ = nullptr;
-  std::size_t capacity_ = 0;
+  char bytes_[3 * 64] = {};
 };
 
 FieldText field_text;

@@ -338,8 +338,6 @@
   function fieldChanged(event) {
     if (event.isComposing) return;
     calculate();
-    // A card that grew may push the field under the keyboard.
-    event.target.scrollIntoView({ block: "nearest" });
     clearTimeout(noticeTimer);
     noticeTimer = setTimeout(showNotices, NOTICE_DELAY);
     clearTimeout(announceTimer);
@@ -768,6 +766,9 @@
     new ResizeObserver(queueScroll).observe(screen);
     new ResizeObserver(function () {
       document.documentElement.style.setProperty("--card-height", result.offsetHeight + "px");
+      // A card that grew may push the field being typed in under the keyboard.
+      var active = document.activeElement;
+      if (active && active.form === byId("fields")) active.scrollIntoView({ block: "nearest" });
     }).observe(result);
   }
   if (window.visualViewport) {

@@ -480,8 +480,22 @@ const lines = node => {
   range.selectNodeContents(node);
   return new Set(Array.from(range.getClientRects(), r => Math.round(r.bottom))).size;
 };
+// The figure's width on one line, against the room its line box gives it.
+const natural = figure => {
+  figure.style.whiteSpace = 'nowrap';
+  const width = figure.getBoundingClientRect().width;
+  figure.style.whiteSpace = '';
+  return width;
+};
+const room = element => {
+  while (getComputedStyle(element).display === 'inline') element = element.parentElement;
+  const style = getComputedStyle(element);
+  return element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+};
 for (const figure of document.querySelectorAll('.figure')) {
   if (figure.getClientRects().length === 0) continue;
+  if (lines(figure) > 1 && natural(figure) <= room(figure.parentElement) - 1)
+    problems.push('figure on two lines with room for one: ' + figure.textContent);
   for (const node of figure.childNodes)
     if (node.nodeType === 3 && lines(node) > 1) problems.push('figure broken: ' + figure.textContent);
 }
@@ -518,9 +532,6 @@ def case_sizes(page, args):
                     where = f"{'dark' if dark else 'light'}, {size} px, {width} px wide, {view}"
                     check(problems == [], f"{where}: {problems}")
                     print(f"ok: {where}")
-                    if args.screenshot and size == 32 and width == 390 and view == "calculator" \
-                            and not dark:
-                        driver.save_screenshot(args.screenshot.replace(".png", "-200.png"))
 
 
 def case_keyboard(page, args):
@@ -552,6 +563,14 @@ def case_screenshots(page, args):
         path = args.screenshot.replace(".png", "-dark.png" if dark else "-light.png")
         check(page.driver.save_screenshot(path), "no screenshot saved")
         print(f"screenshot: {path}")
+    # And at 200 % text, light.
+    set_dark(page, False)
+    page.driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 32}})
+    page.open("#friends=12&points=1500")
+    page.wait(lambda: page.shown()["state"] == "current")
+    path = args.screenshot.replace(".png", "-200.png")
+    check(page.driver.save_screenshot(path), "no screenshot saved")
+    print(f"screenshot: {path}")
 
 
 CASES = {"calculator": case_calculator, "goal": case_goal, "fragment": case_fragment,
