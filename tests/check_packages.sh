@@ -9,8 +9,14 @@
 # resources; the .deb installed and its program run in a small address
 # space; the manual pages rendered in both languages; the authors and the
 # contact named alike everywhere; the Windows read-me's encoding, line ends
-# and sections. (The programs themselves go through the whole test suite
-# elsewhere: .ci/run and the .deb's autopkgtest.)
+# and sections. The .debs of the other architectures (arm64, armhf, i386):
+# their architecture, dependencies, contents, lintian and hardening, and
+# their programs, unpacked and never installed, on every transcript through
+# qemu-user (i386 natively), with build/cross's transcript tests and
+# launchers. The tarballs' static programs: their ELF headers and a run in
+# an empty root (tests/cross/check_static.sh). (The programs themselves go
+# through the whole test suite elsewhere: .ci/run and the .deb's
+# autopkgtest.)
 #   tests/check_packages.sh PACKAGES-DIR AGAIN-DIR CHANGES-FILE
 # (CHANGES-FILE is the .deb's .changes; build/release is the build that
 # the .tar.gz was made from.)
@@ -51,10 +57,20 @@ website=$(sed -n 's/^PORONEKO_WEBSITE_URL:STRING=//p' "$cache")
 architecture=$(dpkg --print-architecture)
 deb=$packages/poroneko-points_${version}_$architecture.deb
 tarball=$packages/poroneko-points-$version-linux-$(uname -m).tar.gz
+# The other tarballs and .debs, by the processor their names give.
+tarballs=()
+for processor in x86_64 aarch64 armhf i686; do
+  tarballs+=("$packages/poroneko-points-$version-linux-$processor.tar.gz")
+done
+foreign_architectures=(arm64 armhf i386)
+foreign_debs=()
+for foreign in "${foreign_architectures[@]}"; do
+  foreign_debs+=("$packages/poroneko-points_${version}_$foreign.deb")
+done
 zip=$packages/poroneko-points-$version-windows-x86_64.zip
 
 # Reproducibility: the same files with the same bytes.
-for package in "$deb" "$tarball" "$zip"; do
+for package in "$deb" "${foreign_debs[@]}" "${tarballs[@]}" "$zip"; do
   name=$(basename "$package")
   if cmp -s "$package" "$again/$name"; then
     pass "$name is byte for byte the same in both builds"
@@ -88,8 +104,9 @@ expect() {  # lines "mode name" on standard input, names under the folder $1
   done
 }
 
-top=$(basename "$tarball" .tar.gz)
-check_listing "$(basename "$tarball")" "$(gzip -dc "$tarball" | listing)" "$(expect "$top/" <<END
+for archive in "${tarballs[@]}"; do
+  top=$(basename "$archive" .tar.gz)
+  check_listing "$(basename "$archive")" "$(gzip -dc "$archive" | listing)" "$(expect "$top/" <<END
 drwxr-xr-x
 drwxr-xr-x bin/
 -rwxr-xr-x bin/poroneko-points
@@ -104,8 +121,10 @@ drwxr-xr-x share/man/ja/man1/
 drwxr-xr-x share/man/man1/
 -rw-r--r-- share/man/man1/poroneko-points.1
 END
-)"
-check_listing "$(basename "$deb")" "$(dpkg-deb --fsys-tarfile "$deb" | listing)" "$(expect ./ <<END
+  )"
+done
+for package in "$deb" "${foreign_debs[@]}"; do
+  check_listing "$(basename "$package")" "$(dpkg-deb --fsys-tarfile "$package" | listing)" "$(expect ./ <<END
 drwxr-xr-x
 drwxr-xr-x usr/
 drwxr-xr-x usr/bin/
@@ -125,7 +144,8 @@ drwxr-xr-x usr/share/man/ja/man1/
 drwxr-xr-x usr/share/man/man1/
 -rw-r--r-- usr/share/man/man1/poroneko-points.1.gz
 END
-)"
+  )"
+done
 top=$(basename "$zip" .zip)
 check_listing "$(basename "$zip")" "$(bsdtar -cf - --format ustar "@$zip" | listing)" "$(expect "$top/" <<END
 drwxr-xr-x
@@ -138,7 +158,7 @@ END
 # Files compressed without a name or time stamp (gzip -n).
 unpacked=$work/deb
 dpkg-deb -x "$deb" "$unpacked"
-for compressed in "$tarball" "$unpacked"/usr/share/doc/poroneko-points/changelog.gz \
+for compressed in "${tarballs[@]}" "$unpacked"/usr/share/doc/poroneko-points/changelog.gz \
   "$unpacked"/usr/share/man/man1/poroneko-points.1.gz \
   "$unpacked"/usr/share/man/ja/man1/poroneko-points.1.gz; do
   # Bytes 4 to 8: flags (FNAME is 0x08) and the time stamp.
@@ -158,6 +178,14 @@ if grep -Eq '^[EWIPXC]: ' <<< "$lintian_report"; then
 else
   pass "lintian -EvIL +pedantic finds no tag in the source and the .deb but the ones overridden"
 fi
+for package in "${foreign_debs[@]}"; do
+  lintian_report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$package" 2>&1 || true)
+  if grep -Eq '^[EWIPXC]: ' <<< "$lintian_report"; then
+    fail "lintian -EvIL +pedantic finds tags in $(basename "$package"):"$'\n'"$lintian_report"
+  else
+    pass "lintian -EvIL +pedantic finds no tag in $(basename "$package") but the ones overridden"
+  fi
+done
 overrides=$(cat "$repo"/debian/*lintian-overrides "$repo"/debian/source/lintian-overrides 2> /dev/null || true)
 uncommented=$(awk '/^#/ { said = 1; next } /^[^[:space:]]/ && !said { print } { said = 0 }' <<< "$overrides")
 if [[ -z $uncommented ]] && grep -q '^[^#]' <<< "$overrides"; then
@@ -196,17 +224,25 @@ check_hardening() {  # PROGRAM
 }
 untarred=$work/tar
 mkdir "$untarred"
-tar -xzf "$tarball" -C "$untarred"
+for archive in "${tarballs[@]}"; do
+  tar -xzf "$archive" -C "$untarred"
+done
 linux_top=$(basename "$tarball" .tar.gz)
-linux_programs=("$unpacked/usr/bin/poroneko-points" "$untarred/$linux_top/bin/poroneko-points")
-for program in "${linux_programs[@]}"; do
+deb_programs=("$unpacked/usr/bin/poroneko-points")
+for foreign in "${foreign_architectures[@]}"; do
+  dpkg-deb -x "$packages/poroneko-points_${version}_$foreign.deb" "$work/deb-$foreign"
+  deb_programs+=("$work/deb-$foreign/usr/bin/poroneko-points")
+done
+for program in "${deb_programs[@]}"; do
   check_hardening "$program"
 done
 
-# The Linux programs need the C library alone: nothing from the C++ runtime
-# or GCC's, and no .comment section (the compilers' names and versions).
-for program in "${linux_programs[@]}"; do
-  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+# The .debs' programs need the C library alone (on Arm also its loader,
+# which holds the stack protector's guard): nothing from the C++ runtime or
+# GCC's. No program carries a .comment section (the compilers' names and
+# versions).
+for program in "${deb_programs[@]}"; do
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^ld-linux-' || true)
   if [[ $needed == libc.so.6 ]]; then
     pass "$program needs libc.so.6 and no other library"
   else
@@ -218,11 +254,61 @@ for program in "${linux_programs[@]}"; do
   else
     fail "$program takes symbols from the C++ runtime or GCC's:"$'\n'"$runtime"
   fi
+done
+for program in "${deb_programs[@]}" "$untarred"/*/bin/poroneko-points; do
   if readelf -SW "$program" | grep -qF ' .comment '; then
     fail "$program carries a .comment section"
   else
     pass "$program carries no .comment section"
   fi
+done
+
+# The tarballs' programs are static, hardened as far as a static program
+# can be (armhf's glibc has no static PIE: a plain static program there),
+# and run with no environment in an empty root: a chroot, or qemu-user with
+# -L on an empty folder.
+for archive in "${tarballs[@]}"; do
+  name=$(basename "$archive" .tar.gz)
+  program=$untarred/$name/bin/poroneko-points
+  case $name in
+  *-linux-aarch64) check=("$program" qemu-aarch64 -cpu cortex-a72) ;;
+  *-linux-armhf) check=(--fixed-addresses "$program" qemu-arm) ;;
+  *) check=("$program") ;;
+  esac
+  if report=$("$repo/tests/cross/check_static.sh" "${check[@]}" 2>&1); then
+    pass "${report#ok: }"
+  else
+    fail "$report"
+  fi
+done
+
+# Each foreign .deb is of its architecture and depends on that
+# architecture's C library alone, as dpkg-shlibdeps found it; its program,
+# unpacked (installing it would replace this machine's), shows every
+# transcript's screen in both encodings, through qemu-user on Arm.
+transcript_tests=$repo/build/cross/tests/e2e_tests
+for foreign in "${foreign_architectures[@]}"; do
+  package=$packages/poroneko-points_${version}_$foreign.deb
+  fields=$(dpkg-deb -f "$package" Architecture Depends)
+  if [[ $fields == "Architecture: $foreign"$'\n'"Depends: libc6 (>= "*")" ]]; then
+    pass "$(basename "$package") is for $foreign and depends on its C library alone"
+  else
+    fail "$(basename "$package") has other fields:"$'\n'"$fields"
+  fi
+  launcher=()
+  [[ $foreign == i386 ]] || launcher=("--launcher=$repo/build/cross/tests/cross/run-linux-$foreign")
+  # The transcripts of characters that only UTF-8 holds go to UTF-8 alone.
+  for run in C:CP932:Transcripts/* C.UTF-8:UTF-8:*Transcripts/*; do
+    IFS=: read -r locale encoding filter <<< "$run"
+    if report=$("$transcript_tests" "--exe=$work/deb-$foreign/usr/bin/poroneko-points" \
+      "--locale=$locale" "--charset=$encoding" "${launcher[@]}" \
+      "--gtest_filter=$filter" --gtest_brief=1 2>&1) &&
+      grep -q '^\[  PASSED  \] [1-9]' <<< "$report"; then
+      pass "$(basename "$package")'s program shows every transcript's screen in $encoding"
+    else
+      fail "$(basename "$package")'s program fails transcripts in $encoding:"$'\n'"$report"
+    fi
+  done
 done
 
 # The program's buffers are in .bss, which takes no room in the file: the
