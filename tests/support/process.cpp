@@ -254,15 +254,36 @@ RunResult run_process(const std::vector<std::string>& argv, const InputSource& s
   return result;
 }
 
+namespace {
+
+/// True when `argv` runs a Windows program through the tests' Wine launcher
+/// and `result` is what a failed start under Wine looks like: status 1 with
+/// nothing on standard output or standard error. Under load Wine now and
+/// then gives that for a process that never reached its main (here about
+/// one start in 8,000, for a ten-line test program too).
+bool failed_wine_start(const std::vector<std::string>& argv, const RunResult& result) {
+  return !argv.empty() && argv[0].ends_with("/run-under-wine") && result.exit_status == 1 &&
+         result.out.empty() && result.err.empty();
+}
+
+}  // namespace
+
 RunResult run_process(const std::vector<std::string>& argv, const std::string& input,
                       const RunOptions& options) {
-  bool given = false;
-  return run_process(
-      argv,
-      [&]() -> std::string_view {
-        if (given) return {};
-        given = true;
-        return input;
-      },
-      options);
+  RunResult result;
+  // A failed start under Wine is tried once more; a program that really
+  // ends that way ends so again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool given = false;
+    result = run_process(
+        argv,
+        [&]() -> std::string_view {
+          if (given) return {};
+          given = true;
+          return input;
+        },
+        options);
+    if (!failed_wine_start(argv, result)) break;
+  }
+  return result;
 }
