@@ -454,7 +454,9 @@
     byId("console-view").hidden = name !== "console";
     byId("view-calculator").setAttribute("aria-pressed", String(name === "calculator"));
     byId("view-console").setAttribute("aria-pressed", String(name === "console"));
-    var address = location.href.split("#")[0] + (name === "console" ? "#console" : "");
+    // The calculator keeps a fragment of answers; the console's own goes with it.
+    var fragment = name === "console" ? "#console" : location.hash === "#console" ? "" : location.hash;
+    var address = location.href.split("#")[0] + fragment;
     if (address !== location.href) history.replaceState(null, "", address);
     copied.textContent = "";
     if (name === "console" && run === null) {
