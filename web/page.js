@@ -126,7 +126,7 @@
     return from + "〜" + (tiers[index - 1].from - 1) + "人";
   }
 
-  // The text of `element`, set only where it changes.
+  // Sets the text of `element`, only where it changes.
   function setText(element, text) {
     if (element.textContent !== text) element.textContent = text;
   }
@@ -408,16 +408,17 @@
 
   // Share and copy -----------------------------------------------------------------
 
-  function shown(text) {
+  // A handler that says `text` under the card.
+  function saying(text) {
     return function () {
       copied.textContent = text;
     };
   }
 
   function copyLine(line) {
-    var refused = shown("コピーできませんでした。結果を選択してコピーしてください");
+    var refused = saying("コピーできませんでした。結果を選択してコピーしてください");
     try {
-      navigator.clipboard.writeText(line).then(shown("コピーしました"), refused);
+      navigator.clipboard.writeText(line).then(saying("コピーしました"), refused);
     } catch (error) {
       refused();
     }
