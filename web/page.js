@@ -8,6 +8,11 @@
 (function () {
   "use strict";
 
+  // The module's compilation, shared by both views' instances, starts first:
+  // it takes the longest of the page's start.
+  var shared = {};
+  startCalculator();
+
   // The values of the program's AnswerKind.
   var FRIENDS = 0;
   var POINTS = 1;
@@ -52,7 +57,6 @@
   var tierRows = byId("tiers").tBodies[0];
   var failure = byId("failure");
   var encoder = new TextEncoder();
-  var shared = {};
   var scrollQueued = false;
   var tiers = [];
   var run = null;
@@ -780,6 +784,5 @@
     keepInView();
   }
 
-  startCalculator();
   readFragment();
 })();
