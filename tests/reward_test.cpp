@@ -268,7 +268,7 @@ TEST(RewardTest, FriendsForAGoal) {
 TEST(RewardTest, FriendsForAGoalAtEveryTierBoundary) {
   // Goals of a month just at, below and above each tier's first count, for
   // points of every size; the least count agrees with a bisection.
-  const std::int32_t points_list[] = {1, 3, 7, 10, 99, 500, 1500, 613567, 2147483647};
+  const std::int32_t points_list[] = {0, 1, 3, 7, 10, 99, 500, 1500, 613567, 2147483647};
   for (const std::int32_t points : points_list) {
     std::vector<std::int64_t> goals = {0, 1, 2, std::numeric_limits<std::int32_t>::max()};
     for (const RewardTier& tier : reward_tiers) {

@@ -8,6 +8,11 @@
 (function () {
   "use strict";
 
+  // The module's compilation, shared by both views' instances, starts first:
+  // it takes the longest of the page's start.
+  var shared = {};
+  startCalculator();
+
   // The values of the program's AnswerKind.
   var FRIENDS = 0;
   var POINTS = 1;
@@ -52,7 +57,6 @@
   var tierRows = byId("tiers").tBodies[0];
   var failure = byId("failure");
   var encoder = new TextEncoder();
-  var shared = {};
   var scrollQueued = false;
   var tiers = [];
   var run = null;
@@ -126,7 +130,7 @@
     return from + "〜" + (tiers[index - 1].from - 1) + "人";
   }
 
-  // The text of `element`, set only where it changes.
+  // Sets the text of `element`, only where it changes.
   function setText(element, text) {
     if (element.textContent !== text) element.textContent = text;
   }
@@ -408,16 +412,17 @@
 
   // Share and copy -----------------------------------------------------------------
 
-  function shown(text) {
+  // A handler that says `text` under the card.
+  function saying(text) {
     return function () {
       copied.textContent = text;
     };
   }
 
   function copyLine(line) {
-    var refused = shown("コピーできませんでした。結果を選択してコピーしてください");
+    var refused = saying("コピーできませんでした。結果を選択してコピーしてください");
     try {
-      navigator.clipboard.writeText(line).then(shown("コピーしました"), refused);
+      navigator.clipboard.writeText(line).then(saying("コピーしました"), refused);
     } catch (error) {
       refused();
     }
@@ -454,7 +459,9 @@
     byId("console-view").hidden = name !== "console";
     byId("view-calculator").setAttribute("aria-pressed", String(name === "calculator"));
     byId("view-console").setAttribute("aria-pressed", String(name === "console"));
-    var address = location.href.split("#")[0] + (name === "console" ? "#console" : "");
+    // The calculator keeps a fragment of answers; the console's own goes with it.
+    var fragment = name === "console" ? "#console" : location.hash === "#console" ? "" : location.hash;
+    var address = location.href.split("#")[0] + fragment;
     if (address !== location.href) history.replaceState(null, "", address);
     copied.textContent = "";
     if (name === "console" && run === null) {
@@ -777,6 +784,5 @@
     keepInView();
   }
 
-  startCalculator();
   readFragment();
 })();
