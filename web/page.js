@@ -781,7 +781,9 @@
   if (window.visualViewport) {
     window.visualViewport.addEventListener("resize", keepInView);
     window.visualViewport.addEventListener("scroll", keepInView);
-    keepInView();
+    // Read first with the first frame, which lays the page out anyway, not
+    // before the card has its result.
+    requestAnimationFrame(keepInView);
   }
 
   readFragment();
