@@ -8,8 +8,8 @@
 (function () {
   "use strict";
 
-  // The module's compilation, shared by both views' instances, starts first:
-  // it takes the longest of the page's start.
+  // The calculator's instance comes first, with the module's compilation
+  // that both views' instances share: the card waits for it.
   var shared = {};
   startCalculator();
 
