@@ -8,8 +8,8 @@
 (function () {
   "use strict";
 
-  // The module's compilation, shared by both views' instances, starts first:
-  // it takes the longest of the page's start.
+  // The calculator's instance comes first, with the module's compilation
+  // that both views' instances share: the card waits for it.
   var shared = {};
   startCalculator();
 
@@ -781,7 +781,9 @@
   if (window.visualViewport) {
     window.visualViewport.addEventListener("resize", keepInView);
     window.visualViewport.addEventListener("scroll", keepInView);
-    keepInView();
+    // Read first with the first frame, which lays the page out anyway, not
+    // before the card has its result.
+    requestAnimationFrame(keepInView);
   }
 
   readFragment();

@@ -573,8 +573,22 @@ def case_screenshots(page, args):
     print(f"screenshot: {path}")
 
 
+def case_own_decoder(page, args):
+    """A browser without Uint8Array.fromBase64 decodes the module with the
+    compiler's own decoder, and both views run."""
+    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                {"source": "delete Uint8Array.fromBase64;"})
+    page.open()
+    check(page.script("return typeof Uint8Array.fromBase64;") == "undefined",
+          "the browser still has Uint8Array.fromBase64")
+    check_card(page, 12, 1500)
+    page.driver.find_element("id", "view-console").click()
+    page.wait(lambda: page.script("return document.getElementById('screen').dataset.state;")
+              == "waiting", message="the console view asks nothing")
+
+
 CASES = {"calculator": case_calculator, "goal": case_goal, "fragment": case_fragment,
-         "views": case_views, "axe": case_axe, "sizes": case_sizes, "keyboard": case_keyboard,
+         "views": case_views, "own_decoder": case_own_decoder, "axe": case_axe, "sizes": case_sizes, "keyboard": case_keyboard,
          "screenshots": case_screenshots}
 BROWSERS = {"keyboard": {"width": 390, "height": 450, "mobile": True},
             "screenshots": {"width": 390, "height": 844, "mobile": True}}
