@@ -1,6 +1,7 @@
-// The build compiles this file once per encoding, with that encoding as the
-// execution character set, and names the table it defines in PORONEKO_TEXTS:
-// the UTF-8 literals below become the bytes on screen.
+// The build compiles this file once per encoding and names the table it
+// defines in PORONEKO_TEXTS: as it stands for UTF-8, and for any other
+// encoding as a copy whose literals encode-texts.sh has written in that
+// encoding's bytes. So the UTF-8 literals below become the bytes on screen.
 #include "texts.hpp"
 
 #include "settings.hpp"
