@@ -72,12 +72,11 @@ class Console {
     assert(count <= input_end_ - input_begin_);
     input_begin_ += count;
     consumed_ += count;
-    if (count != 0) started_ = true;
   }
   /// How many input bytes have been consumed since the start (64 bits on every target).
   std::uint64_t consumed() const { return consumed_; }
-  /// True until the first input byte is consumed: a flag, which no length of input wraps.
-  bool at_start() const { return !started_; }
+  /// True until the first input byte is consumed; the 64-bit count wraps on no input.
+  bool at_start() const { return consumed_ == 0; }
   /// True once the channel has said that the output's reader is gone for good.
   bool reader_gone() const { return reader_gone_; }
 
@@ -94,7 +93,6 @@ class Console {
   Channel& channel_;
   bool reader_gone_ = false;
   bool input_ended_ = false;
-  bool started_ = false;
   std::size_t input_begin_ = 0;
   std::size_t input_end_ = 0;
   std::uint64_t consumed_ = 0;

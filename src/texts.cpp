@@ -18,17 +18,22 @@ constexpr std::string_view utf8_only(std::string_view utf8) {
   return compiled_as_utf8 ? utf8 : std::string_view();
 }
 
+/// The lines of --help that say what the program does, the same on every system.
+// clang-format off
+#define HELP_ABOUT \
+  "ぽろねこの友達還元ポイントを計算します。\n" \
+  "紹介した友達の人数と、友達1人が1か月に獲得するポイントのおおよその数を尋ね、\n" \
+  "毎月受け取れるポイントと、それを円に換算した額を表示します。\n" \
+  "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n" \
+  "終わるときは 1 と答えてください。\n"
+// clang-format on
+
 #ifdef _WIN32
 /// What --help writes on Windows, which speaks of what Windows has.
 constexpr std::string_view windows_help_text =
     "使い方: " PORONEKO_PROGRAM_NAME
     " [/? | -h | --help | --version]\n"
-    "\n"
-    "ぽろねこの友達還元ポイントを計算します。\n"
-    "紹介した友達の人数と、友達1人が1か月に獲得するポイントのおおよその数を尋ね、\n"
-    "毎月受け取れるポイントと、それを円に換算した額を表示します。\n"
-    "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n"
-    "終わるときは 1 と答えてください。\n"
+    "\n" HELP_ABOUT
     "途中でやめるときは、行の先頭で Ctrl+Z を押し、\n"
     "続けて Enter キーを押してください。\n"
     "\n"
@@ -98,12 +103,7 @@ const Texts PORONEKO_TEXTS = {
 #else
     .help_text = "使い方: " PORONEKO_PROGRAM_NAME
                  " [-h | --help | --version]\n"
-                 "\n"
-                 "ぽろねこの友達還元ポイントを計算します。\n"
-                 "紹介した友達の人数と、友達1人が1か月に獲得するポイントのおおよその数を尋ね、\n"
-                 "毎月受け取れるポイントと、それを円に換算した額を表示します。\n"
-                 "そのあと終了するかどうかを尋ねるので、続けて計算するときは 0、\n"
-                 "終わるときは 1 と答えてください。\n"
+                 "\n" HELP_ABOUT
                  "途中でやめるときは、行の先頭で Ctrl-D を押してください。\n"
                  "\n"
                  "オプション:\n"
